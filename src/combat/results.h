@@ -1,0 +1,14 @@
+#pragma once
+
+namespace kv {
+
+struct Game;
+
+// Turns actors whose hit points ran out into their dead kind, pays, and
+// detects the cleared mission.
+void KillTick(Game& g);
+void AddScore(Game& g, int n);
+void ShowResults(Game& g);
+void EnterRanking(Game& g, int score);
+
+}  // namespace kv

@@ -1,0 +1,19 @@
+#include "core/game.h"
+
+namespace kv {
+
+std::string GamePaths::SaveFile() const {
+  return save_dir.empty() ? game_dir + "/dat/my.dat" : save_dir + "/my.dat";
+}
+
+std::string GamePaths::RecordFile() const {
+  return (save_dir.empty() ? game_dir : save_dir) + "/きろく.txt";
+}
+
+std::string GamePaths::Picture(const std::string& name) const { return game_dir + "/cg/" + name; }
+
+std::string GamePaths::Data(const std::string& name) const { return game_dir + "/dat/" + name; }
+
+Game::Game(Form& form_in, GamePaths paths_in) : form(form_in), paths(std::move(paths_in)) {}
+
+}  // namespace kv

@@ -1,0 +1,54 @@
+#pragma once
+#include <string>
+
+#include "core/game_state.h"
+#include "core/random.h"
+#include "platform/bitmap.h"
+#include "platform/form.h"
+#include "platform/host.h"
+#include "sound/sound.h"
+
+namespace kv {
+
+// Where the game finds its files.
+struct GamePaths {
+  std::string game_dir;  // holds cg/ and dat/
+  std::string save_dir;  // empty: my.dat in game_dir/dat, the record file in game_dir
+  std::string SaveFile() const;
+  std::string RecordFile() const;
+  std::string Picture(const std::string& name) const;  // game_dir/cg/name
+  std::string Data(const std::string& name) const;     // game_dir/dat/name
+};
+
+// Picture slots of the main window that the game draws from.
+constexpr int kFullPictureSlot = 6, kSkyPictureSlot = 7;
+constexpr int kMedalSlot = 8, kMedal2Slot = 9;
+constexpr int kPictureSlots = 20, kFrameKinds = 40, kFramesPerKind = 6;
+
+// One game: the state record together with the services it uses. Game
+// operations are free functions taking Game&.
+struct Game : GameState {
+  Game(Form& form, GamePaths paths);
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  Form& form;
+  GamePaths paths;
+  Lcg rng;
+  bool seeded = false;  // --seed given: FormCreate keeps it
+  Bitmap pictures[kPictureSlots];
+  Bitmap man_frames[kFrameKinds][kFramesPerKind];
+  SoundSystem sound;
+
+  Host& host() const { return form.host(); }
+  Bitmap& cg() { return form.cg.picture; }
+  Bitmap& bak() { return form.bak.picture; }
+  Bitmap& FullPicture() { return pictures[kFullPictureSlot]; }
+  Bitmap& SkyPicture() { return pictures[kSkyPictureSlot]; }
+
+  // rand(n): uniform 0..n-1 from the one generator, in the order drawn.
+  int Random(int n) { return rng.Next(n); }
+  double Now() { return host().Now(); }
+};
+
+}  // namespace kv

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+namespace kv {
+
+struct Game;
+
+// Wires the window's controls and timer to the game's handlers.
+void BindHandlers(Game& g);
+// Start-up; false with *error naming the file when a required picture is missing.
+bool FormCreate(Game& g, std::string* error);
+void FormClose(Game& g);
+void FormDestroy(Game& g);
+void LoadFullPicture(Game& g, const std::string& name);
+
+}  // namespace kv

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+namespace kv {
+
+struct Game;
+
+void ResetMissionFlags(Game& g);
+void StartMission(Game& g);
+void LoadSkyPicture(Game& g, const std::string& name);
+
+}  // namespace kv

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace kv {
+
+struct Game;
+struct Label;
+
+void OpenShop(Game& g);
+void AddShopEntry(Game& g, const std::string& text);
+void ShowShopDetails(Game& g);
+void BuySelected(Game& g);
+void LeaveShop(Game& g);
+void RetryMission(Game& g);
+void UseUpItem(Game& g, int id);
+void HighlightLabelButton(Game& g, Label& sender);
+void ClearLabelButtons(Game& g);
+
+}  // namespace kv
