@@ -1,1 +1,100 @@
-int main() { return 0; }
+// K.V. — program entry: options, the host (window or headless), the game.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/command_line.h"
+#include "core/game.h"
+#include "core/main_window.h"
+#include "core/state_dump.h"
+#include "platform/files.h"
+#include "platform/hosts.h"
+
+namespace {
+
+constexpr int kDefaultHeadlessTicks = 1200;
+
+int Fail(int status, const std::string& message) {
+  std::fprintf(stderr, "kv: %s\n", message.c_str());
+  return status;
+}
+
+bool WriteDump(const kv::Game& game, int ticks, const std::string& path) {
+  std::string error;
+  return kv::WriteFileAtomically(path, kv::DumpState(game, ticks), &error);
+}
+
+// Runs the game on a host until the window closes; returns the exit status.
+template <typename HostT>
+int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options) {
+  kv::GamePaths paths{options.data_dir.empty() ? kv::ProgramDirectory() : options.data_dir,
+                      options.save_dir};
+  auto game = std::make_unique<kv::Game>(form, paths);
+  if (options.seed_given) {
+    game->rng.Seed(options.seed);
+    game->seeded = true;
+  }
+  game->sound.muted = options.mute;
+  kv::BindHandlers(*game);
+  std::string error;
+  if (!kv::FormCreate(*game, &error)) {
+    host.ReportError("cannot start: " + error);
+    return 1;
+  }
+  int status = host.Run();
+  kv::FormDestroy(*game);
+  if (!options.dump_state_path.empty()) {
+    int ticks = 0;
+    if constexpr (std::is_same_v<HostT, kv::HeadlessHost>) ticks = host.TicksRun();
+    if (!WriteDump(*game, ticks, options.dump_state_path)) {
+      return Fail(1, "cannot write " + options.dump_state_path);
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kv::CommandLine options;
+  std::string error;
+  if (!kv::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
+    return Fail(2, error);
+  }
+  if (options.help) {
+    std::fputs(kv::UsageText(), stdout);
+    return 0;
+  }
+  if (!options.save_dir.empty() && !kv::MakeDirectories(options.save_dir)) {
+    return Fail(2, "cannot create the save folder " + options.save_dir);
+  }
+  std::vector<kv::InputEvent> script;
+  if (!options.script_path.empty()) {
+    std::string text;
+    if (!kv::ReadWholeFile(options.script_path, &text, &error)) return Fail(2, error);
+    if (!kv::ParseInputScript(text, &script, &error)) {
+      return Fail(2, "script " + options.script_path + ": " + error);
+    }
+  }
+
+  kv::Form form;
+  if (options.headless) {
+    kv::HeadlessHost host(form);
+    form.SetHost(&host);
+    host.SetTickLimit(options.ticks > 0 ? options.ticks : kDefaultHeadlessTicks);
+    host.SetScript(std::move(script));
+    if (!options.shot_ticks.empty()) {
+      if (!kv::MakeDirectories(options.shot_dir)) {
+        return Fail(2, "cannot create the shot folder " + options.shot_dir);
+      }
+      host.SetShots(options.shot_ticks, options.shot_dir);
+    }
+    return RunGame(host, form, options);
+  }
+  kv::SdlHost host(form, kv::WindowOptions{options.scale, options.record_path});
+  form.SetHost(&host);
+  if (!host.Open(&error)) return Fail(2, error);
+  return RunGame(host, form, options);
+}

@@ -1,16 +1,209 @@
-// Placeholder until this part is built.
 #include "core/input.h"
+
+#include "combat/weapons.h"
 #include "core/game.h"
+#include "core/main_window.h"
+#include "core/mission_start.h"
+#include "core/save_guard.h"
+#include "meta/message_log.h"
+#include "meta/save_file.h"
+#include "meta/shop.h"
+#include "platform/canvas.h"
+#include "platform/text.h"
+#include "sound/sound.h"
 
 namespace kv {
 
-void ClickAction(Game&, int, int, bool) {}
-void cgMouseDown(Game&, MouseButton, int, int) {}
-void cgMouseUp(Game&, MouseButton, int, int) {}
-void cgMouseMove(Game&, int, int) {}
-void selMouseDown(Game&, int, MouseButton, int, int) {}
-void selMouseMove(Game&, int, int, int) {}
-void FormKeyDown(Game&, int) {}
-void ShowGameClear(Game&) {}
+namespace {
+
+constexpr int kKeyZ = 90, kKeyX = 88, kKeyC = 67, kKeyV = 86;
+constexpr int kChoiceLeft[4] = {0, 4, 92, 180};
+constexpr int kChoiceTop = 380;
+constexpr const char* kDifficultyNames[kDifficulties] = {"EASY", "NOMAL", "HARD", "EXTREAM"};
+
+bool ShopOpen(const Game& g) { return g.form.item_box.visible; }
+
+// Choosing a label by key or left click.
+void ChooseLabel(Game& g, int n) {
+  PlayWave(g, 4, "key3.wav");
+  g.ChoiceOpen = 0;
+  const std::string text = g.ChoiceText[n];
+  ChooseMenu(g, text);
+}
+
+void LoadKey(Game& g) {
+  PlayWave(g, 0, "1.wav");
+  if (!g.host().AskYesNo(Sjis("ロードしますか？\r今のデータはセーブしてないと消えるけどいい？)"))) return;
+  if (ReloadSave(g)) StartMission(g);
+}
+
+void WipeKey(Game& g) {
+  PlayWave(g, 0, "1.wav");
+  if (!g.host().AskYesNo(Sjis("おっと、初期化したい？\r今までの記録とか消えるけどいい？)"))) return;
+  if (!g.host().AskYesNo(Sjis("本当に消えるけどいい？)"))) return;
+  if (g.host().AskYesNo(Sjis("では初期化する場合は「いいえ」を選択してね)"))) return;
+  InitialiseRecord(g);
+  SaveOrReport(g);
+  g.host().ShowMessage(Sjis("初期化完了...."));
+}
+
+void ChooseDifficulty(Game& g, int key) {
+  PlayWave(g, 0, "c.wav");
+  int& d = g.my.Difficulty;
+  if (key == vk::kUp) --d;
+  if (key == vk::kDown) ++d;
+  if (d < 0) d = 0;
+  const int highest = g.my.ClearCount[kHard] == 0 ? kHard : kExtream;
+  if (d > highest) d = highest;
+}
+
+void MenuKey(Game& g, int key) {
+  if (!(g.ScreenMode >= 0 && g.InMission && !g.GameOver && g.ChoiceOpen == 1)) return;
+  const int n = key == kKeyZ ? 1 : key == kKeyX ? 2 : key == kKeyC ? 3 : 0;
+  if (n >= 1 && !g.ChoiceText[n].empty()) {
+    ChooseLabel(g, n);
+  } else if (n != 1 && !g.MenuAtRoot) {
+    ShowRootMenu(g);
+  }
+}
+
+void BackToTitle(Game& g) {
+  g.cg().canvas().BitBlt(0, 0, 600, 400, g.FullPicture(), 0, 0, RasterOp::Copy);
+  LoadFullPicture(g, "cr.jpg");
+  PlayWave(g, 0, "1.wav");
+  g.ClearShown = false;
+  ResetMissionFlags(g);
+  g.ScreenMode = -2;
+}
+
+}  // namespace
+
+void ClickAction(Game& g, int x, int y, bool right) {
+  if (g.Paused == 1) return;
+  if (ShopOpen(g)) {
+    LeaveShop(g);
+    return;
+  }
+  if (ReleaseClickWait(g)) return;
+  if (right && g.InMission) g.my.MoveDir = x <= 300 ? 1 : 3;
+  if (!right) {
+    g.MouseX = x;
+    g.MouseY = y;
+    g.FireHeld = 1;
+  }
+  if (g.ScreenMode == -2) {
+    PlayWave(g, 0, "start.wav");
+    g.ScreenMode = -1;
+    LoadFullPicture(g, "op.jpg");
+  } else if (g.ScreenMode == -1) {
+    g.ScreenMode = 0;
+    g.GameOver = false;
+    ResetMissionFlags(g);
+    StartMission(g);
+  }
+}
+
+void cgMouseDown(Game& g, MouseButton button, int x, int y) {
+  if (g.Paused != 1 && !g.GameOver) ClickAction(g, x, y, button == MouseButton::Right);
+}
+
+void cgMouseUp(Game& g, MouseButton button, int, int) {
+  if (button == MouseButton::Left) {
+    g.FireHeld = 0;
+    g.FireCooldown = 0;
+  } else if (button == MouseButton::Right) {
+    g.my.MoveDir = 0;
+  }
+}
+
+void cgMouseMove(Game& g, int x, int y) {
+  g.HoverLabel = 0;
+  g.MouseX = x;
+  g.MouseY = y;
+  if (g.my.MoveDir > 0) {
+    g.my.MoveDir = x <= 300 ? 1 : 3;
+    if (y > 350) g.my.MoveDir = 4;
+    if (y < 50) g.my.MoveDir = 2;
+  }
+}
+
+void selMouseDown(Game& g, int n, MouseButton button, int x, int y) {
+  if (g.Paused == 1 || g.GameOver) return;
+  if (button == MouseButton::Right) {
+    ClickAction(g, x, y, true);
+    return;
+  }
+  if (button != MouseButton::Left || g.ScreenMode < 0) return;
+  if (g.ChoiceOpen == 1 && !g.ChoiceText[n].empty()) {
+    ChooseLabel(g, n);
+  } else if (g.ChoiceOpen == 0) {
+    ReleaseClickWait(g);
+  }
+}
+
+void selMouseMove(Game& g, int n, int x, int y) {
+  if (g.Paused == 1) return;
+  g.MouseX = x + kChoiceLeft[n];
+  g.MouseY = y + kChoiceTop;
+  if (g.ScreenMode >= 0 && g.ChoiceOpen != 0) {
+    if (g.HoverLabel != n && !g.ChoiceText[n].empty()) PlayWave(g, 0, "key.wav");
+    g.HoverLabel = n;
+  }
+}
+
+void FormKeyDown(Game& g, int key) {
+  if (ShopOpen(g)) return;
+  if (key == vk::kF5 && g.ScreenMode >= 0 && !g.GameOver) {
+    LoadKey(g);
+    return;
+  }
+  if (key == vk::kSpace && g.InMission && !g.GameOver) {
+    PlayWave(g, 2, "1.wav");
+    g.Paused = 1 - g.Paused;
+  }
+  if (g.Paused == 1) return;
+  const bool enter = key == vk::kReturn;
+  if (g.GameOver && enter) {
+    ResetMissionFlags(g);
+    g.my.Mission = 0;
+    StartMission(g);
+  } else if (!g.InMission && enter && g.ClearShown) {
+    BackToTitle(g);
+  } else if (!g.InMission && enter && g.ScreenMode >= 0) {
+    PlayWave(g, 0, "start.wav");
+    if (g.my.Mission == 3) {
+      ShowGameClear(g);
+    } else {
+      OpenShop(g);
+    }
+  } else if (g.ScreenMode < 0 && enter) {
+    ClickAction(g, 0, 0, false);
+  } else if (g.ScreenMode == -1) {
+    ChooseDifficulty(g, key);
+  } else if (key == kKeyZ || key == kKeyX || key == kKeyC || key == kKeyV) {
+    MenuKey(g, key);
+  } else if (key == vk::kF1 && g.ScreenMode == -2) {
+    WipeKey(g);
+  }
+}
+
+void ShowGameClear(Game& g) {
+  const int d = g.my.Difficulty;
+  if (d >= 0 && d < kDifficulties) ++g.my.ClearCount[d];
+  LoadFullPicture(g, "ed.jpg");
+  PlayWave(g, 3, "clear.wav");
+  Canvas& c = g.FullPicture().canvas();
+  c.SetBrushStyle(BrushStyle::Clear);
+  c.SetFontColour(kWhite);
+  c.SetFontStyle(true);
+  c.SetFontSize(10);
+  c.TextOut(5, 5, Sjis("■MISSION COMPLETE...."));
+  const std::string name = (d >= 0 && d < kDifficulties) ? kDifficultyNames[d] : "";
+  c.TextOut(5, 20, Sjis("■GAME CLEAR!! ") + "(" + name + " MODE)");
+  c.TextOut(5, 35, Sjis("■TOTAL SCORE > ") + std::to_string(g.my.TotalScore) + " Pt.");
+  c.TextOut(5, 65, "See you.... ");
+  c.SetBrushStyle(BrushStyle::Solid);
+  g.ClearShown = true;
+}
 
 }  // namespace kv

@@ -1,13 +1,125 @@
-// Placeholder until this part is built.
 #include "core/main_window.h"
+
+#include <cstdio>
+
+#include "core/frame_loop.h"
 #include "core/game.h"
+#include "core/input.h"
+#include "core/mission_start.h"
+#include "core/save_guard.h"
+#include "meta/shop.h"
+#include "platform/canvas.h"
+#include "platform/text.h"
 
 namespace kv {
 
-void BindHandlers(Game&) {}
-bool FormCreate(Game&, std::string*) { return false; }
-void FormClose(Game&) {}
-void FormDestroy(Game&) {}
-void LoadFullPicture(Game&, const std::string&) {}
+namespace {
+
+bool LoadRequiredPicture(Game& g, Bitmap& into, const std::string& name, std::string* error) {
+  return into.LoadFile(g.paths.Picture(name), error);
+}
+
+// Picture slots: the placeholder in 0, 6 and 7, the two medals in 8 and 9.
+bool LoadPictureSlots(Game& g, std::string* error) {
+  struct Slot {
+    int slot;
+    const char* file;
+  };
+  constexpr Slot kSlots[] = {{0, "00.bmp"}, {6, "00.bmp"}, {7, "00.bmp"},
+                             {kMedalSlot, "kunsyou.bmp"}, {kMedal2Slot, "kunsyou2.bmp"}};
+  for (const Slot& s : kSlots) {
+    if (!LoadRequiredPicture(g, g.pictures[s.slot], s.file, error)) return false;
+  }
+  for (Bitmap& p : g.pictures) p.SetTransparent(true);
+  return true;
+}
+
+// Each named kind's sheet holds six frames side by side; only the frames are kept.
+bool CutSpriteFrames(Game& g, std::string* error) {
+  for (int k = 0; k < kFrameKinds; ++k) {
+    const tman& kind = g.kinds[k];
+    if (kind.name.empty()) continue;
+    Bitmap sheet;
+    if (!LoadRequiredPicture(g, sheet, "man" + std::to_string(k) + ".bmp", error)) return false;
+    const int w = 2 * kind.width, h = 2 * kind.height;
+    for (int f = 0; f < kFramesPerKind; ++f) {
+      Bitmap& frame = g.man_frames[k][f];
+      frame.SetSize(w, h);
+      frame.canvas().CopyRect(0, 0, w, h, sheet, w * f, 0, w * (f + 1), h);
+      frame.SetTransparent(true);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void BindHandlers(Game& g) {
+  Form& f = g.form;
+  f.OnKeyDown = [&g](int key) { FormKeyDown(g, key); };
+  f.OnMouseDown = [&g](MouseButton b, int x, int y) { cgMouseDown(g, b, x, y); };
+  f.OnClose = [&g] { FormClose(g); };
+  f.cg.OnMouseDown = [&g](MouseButton b, int x, int y) { cgMouseDown(g, b, x, y); };
+  f.cg.OnMouseUp = [&g](MouseButton b, int x, int y) { cgMouseUp(g, b, x, y); };
+  f.cg.OnMouseMove = [&g](int x, int y) { cgMouseMove(g, x, y); };
+  Image* labels[] = {&f.sel1, &f.sel2, &f.sel3};
+  for (int n = 1; n <= 3; ++n) {
+    Image& sel = *labels[n - 1];
+    sel.OnMouseDown = [&g, n](MouseButton b, int x, int y) { selMouseDown(g, n, b, x, y); };
+    sel.OnMouseMove = [&g, n](int x, int y) { selMouseMove(g, n, x, y); };
+    sel.OnMouseUp = [&g](MouseButton b, int x, int y) { cgMouseUp(g, b, x, y); };
+  }
+  f.item_list.OnKeyDown = [&g](int) { ShowShopDetails(g); };
+  f.item_list.OnKeyUp = [&g](int) { ShowShopDetails(g); };
+  f.item_list.OnMouseDown = [&g](MouseButton, int, int) { ShowShopDetails(g); };
+  f.item_list.OnMouseUp = [&g](MouseButton, int, int) { ShowShopDetails(g); };
+  for (Control* c : {static_cast<Control*>(&f.item_list), static_cast<Control*>(&f.gold_l),
+                     static_cast<Control*>(&f.item_l)}) {
+    c->OnMouseMove = [&g](int, int) { ClearLabelButtons(g); };
+  }
+  f.l_btn10.OnMouseDown = [&g](MouseButton, int, int) { BuySelected(g); };
+  f.l_btn9.OnMouseDown = [&g](MouseButton, int, int) { LeaveShop(g); };
+  f.l_btn13.OnMouseDown = [&g](MouseButton, int, int) { RetryMission(g); };
+  for (Label* b : {&f.l_btn9, &f.l_btn10, &f.l_btn13}) {
+    b->OnMouseMove = [&g, b](int, int) { HighlightLabelButton(g, *b); };
+  }
+  f.Timer1.OnTimer = [&g] { Timer1Timer(g); };
+}
+
+bool FormCreate(Game& g, std::string* error) {
+  // The five sound slots are opened by the sound system itself.
+  if (!g.seeded) g.rng.Seed(static_cast<std::uint32_t>(g.Now() * 86400000.0));
+  if (!LoadRequiredPicture(g, g.cg(), "00.bmp", error)) return false;
+  if (!LoadRequiredPicture(g, g.bak(), "00.bmp", error)) return false;
+  g.click_wait = 1;
+  g.ScreenMode = -2;
+  g.form.Timer1.Interval = 90;
+  if (!LoadPictureSlots(g, error)) return false;
+  ResetMissionFlags(g);
+  LoadSaveAtStartUp(g);
+  if (!CutSpriteFrames(g, error)) return false;
+  g.HudSlideA = -200;
+  g.HudSlideB = -200;
+  g.form.sel1.visible = g.form.sel2.visible = g.form.sel3.visible = false;
+  LoadFullPicture(g, "cr.jpg");
+  return true;
+}
+
+void FormClose(Game& g) {
+  g.click_wait = -1;
+  SaveOrReport(g);
+}
+
+void FormDestroy(Game& g) {
+  // Bitmaps and frames are released with the game; only the timer stops here.
+  g.form.Timer1.Enabled = false;
+}
+
+void LoadFullPicture(Game& g, const std::string& name) {
+  Bitmap& loader = g.form.haikei.picture;
+  std::string ignored;
+  if (!loader.LoadFile(g.paths.Picture(name), &ignored)) return;
+  g.FullPicture().canvas().Draw(0, 0, loader);
+}
 
 }  // namespace kv

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace kv {
+
+struct CommandLine {
+  std::string data_dir;  // empty: the program's own folder
+  std::string save_dir;
+  bool seed_given = false;
+  unsigned seed = 0;
+  int scale = 0;
+  bool mute = false;
+  bool headless = false;
+  int ticks = 0;  // 0: headless runs until the script closes the window
+  std::string script_path, record_path;
+  std::vector<int> shot_ticks;
+  std::string shot_dir = ".";
+  std::string dump_state_path;
+  int autoplay = -1;  // difficulty 0..3, or -1
+  bool help = false;
+};
+
+// Parses the options; false with *error for a bad or unknown option.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error);
+const char* UsageText();
+
+}  // namespace kv
