@@ -1,13 +1,295 @@
-// Placeholder until this part is built.
+// The gun sight, the status display and the prompts over the battlefield.
 #include "combat/hud.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "combat/weapons.h"
 #include "core/game.h"
+#include "platform/canvas.h"
+#include "platform/text.h"
 
 namespace kv {
+namespace {
 
-void AimTick(Game&) {}
-void DrawCrosshair(Game&) {}
-void DrawHud(Game&) {}
-void DrawPrompts(Game&) {}
-Colour HpLadderColour(int, int, Colour) { return 0; }
+constexpr Colour kRed = 0x0000FF;
+constexpr Colour kSilver = 0xC0C0C0;
+constexpr Colour kCyan = 0xFFFF00;
+constexpr Colour kBarBack = 0x223355;
+constexpr Colour kBarFill = 0x9977FF;
+constexpr Colour kAilmentColour = 0x5555FF;
+constexpr Colour kBoostColour = 0x88FF00;
+constexpr Colour kHoverGrey = 0x808080;
+constexpr Colour kChoiceBack = 0x010000;
+
+struct LadderStep {
+  int low, high;
+  Colour colour;
+};
+// Hit points as a percentage of the maximum, dark red at death's door to cyan at full.
+constexpr LadderStep kHpLadder[] = {
+    {0, 10, 0x000080},  {11, 20, 0x0000FF}, {21, 30, 0x4477FF},  {31, 50, 0x55CCFF},
+    {51, 65, 0xBBFFFF}, {66, 75, 0xDDFFFF}, {76, 99, 0xFFFFFF}, {100, 999, 0xFFFF00},
+};
+
+// The sight pulses through the greys, one step a tick.
+constexpr Colour kSightPulse[8] = {0xDDDDDD, 0xCCCCCC, 0xBBBBBB, 0x999999,
+                                   0x777777, 0x999999, 0xBBBBBB, 0xCCCCCC};
+
+constexpr const char* kDifficultyWords[kDifficulties] = {"EASY", "NOMAL", "HARD", "EXTREAM"};
+
+// Spare rounds of each firearm: the ammunition item and the rounds in one.
+struct SpareRounds {
+  int item, rounds;
+};
+constexpr SpareRounds kSpareRounds[] = {{4, 30}, {5, 10}, {6, 1}, {10, 9}, {12, 100}};
+
+struct StatusTag {
+  int tman::*ticks;
+  const char* text;
+};
+constexpr StatusTag kAilmentTags[] = {
+    {&tman::paralysis_ticks, "<麻痺>"},
+    {&tman::poison_ticks, "<毒>"},
+    {&tman::faint_ticks, "<気絶>"},
+    {&tman::stomachache_ticks, "<腹痛>"},
+};
+constexpr StatusTag kBoostTags[] = {
+    {&tman::reflect_ticks, "<反射>"},
+    {&tman::hero_ticks, "<英雄>"},
+    {&tman::attack_up_ticks, "<攻↑>"},
+    {&tman::defence_up_ticks, "<防↑>"},
+    {&tman::magic_defence_up_ticks, "<魔防↑>"},
+    {&tman::magic_attack_up_ticks, "<魔攻↑>"},
+    {&tman::hp_regen_ticks, "<癒>"},
+    {&tman::sp_regen_ticks, "<魔>"},
+    {&tman::tp_regen_ticks, "<精>"},
+    {&tman::extra_ticks, "<追加>"},
+    {&tman::power_ticks, "<力>"},
+};
+
+// The three choice boxes sit over the labels sel1..sel3, with their keys.
+constexpr int kChoiceWidth = 85;
+constexpr const char* kChoiceKeys[3] = {"[Z]", "[X]", "[C]"};
+
+void TextRight(Canvas& c, int right, int y, const std::string& text) {
+  c.TextOut(right - c.TextWidth(text), y, text);
+}
+
+void TextCentredInChoice(Canvas& c, int left, int y, const std::string& text) {
+  c.TextOut(left + (kChoiceWidth - c.TextWidth(text)) / 2, y, text);
+}
+
+// The sight closes a third of the gap plus a pixel, and never passes the pointer.
+void EaseAxis(int& aim, int mouse) {
+  if (aim > mouse) aim -= std::abs(aim - mouse) / 3 + 1;
+  if (aim < mouse) aim += std::abs(aim - mouse) / 3 + 1;
+}
+
+void DrawStatusTags(Canvas& c, const tman& player, std::span<const StatusTag> tags, int y,
+                    Colour colour) {
+  std::string line;
+  for (const StatusTag& tag : tags) {
+    if (player.*tag.ticks >= 1) line += Sjis(tag.text);
+  }
+  if (line.empty()) return;
+  c.SetFontColour(colour);
+  TextRight(c, 600, y, line);
+}
+
+// The panel of the actor hit last: number and name, kind and hit points.
+void DrawTargetPanel(Game& g, Canvas& c) {
+  tman& t = g.actors[g.LastTarget];
+  const int x = g.HudSlideB;
+  c.SetFontSize(9);
+  c.SetFontColour(kWhite);
+  if (t.hp <= 0) {
+    t.hp = 0;
+    c.SetFontColour(kSilver);
+  }
+  c.TextOut(x, 53, "No." + std::to_string(g.LastTarget) + " " +
+                       (t.random_name >= 1 ? t.given_name : std::string()));
+  if (t.kind >= 0 && t.kind < kKindCount) c.TextOut(x, 67, g.kinds[t.kind].name);
+  c.SetFontSize(10);
+  c.SetFontColour(HpLadderColour(t.hp, t.hp_max, c.FontColour()));
+  c.TextOut(x, 84, "HP:" + std::to_string(t.hp) + "/" + std::to_string(t.hp_max));
+}
+
+void DrawTargetBar(Game& g, Canvas& c) {
+  const tman& t = g.actors[g.LastTarget];
+  const int x0 = g.HudSlideB;
+  c.SetPenWidth(1);
+  c.SetPenColour(kBarBack);
+  c.Rectangle(x0, 98, x0 + 60, 100);
+  c.SetPenColour(kBarFill);
+  const int length = t.hp * 60 / std::max(t.hp_max, 1);
+  c.Rectangle(x0 - 2, 98, x0 + length - 1, 96);
+}
+
+bool TargetPanelShown(const Game& g) {
+  return g.InMission && g.LastTarget >= 1 && g.LastTarget < kActorCount &&
+         !g.actors[g.LastTarget].name.empty();
+}
+
+}  // namespace
+
+Colour HpLadderColour(int shown, int hp_max, Colour unchanged) {
+  const std::int64_t p = std::int64_t(shown) * 100 / std::max(hp_max, 1);
+  for (const LadderStep& step : kHpLadder) {
+    if (p >= step.low && p <= step.high) return step.colour;
+  }
+  return unchanged;
+}
+
+void AimTick(Game& g) {
+  EaseAxis(g.my.AimX, g.MouseX);
+  EaseAxis(g.my.AimY, g.MouseY);
+}
+
+void DrawCrosshair(Game& g) {
+  Canvas& c = g.cg().canvas();
+  const int x = g.my.AimX, y = g.my.AimY;
+  c.SetPenWidth(2);
+  c.SetPenColour(g.FireHeld >= 1 ? kRed : kSightPulse[g.FrameCounter % 8]);
+  c.MoveTo(x - 20, y);
+  c.LineTo(x - 15, y);
+  c.MoveTo(x + 20, y);
+  c.LineTo(x + 15, y);
+  c.MoveTo(x, y - 20);
+  c.LineTo(x, y - 15);
+  c.MoveTo(x, y + 20);
+  c.LineTo(x, y + 15);
+}
+
+void DrawHud(Game& g) {
+  static const std::string kFace = Sjis("ＭＳ ゴシック");
+  static const std::string kSeconds = Sjis("秒");
+  static const std::string kMoney = Sjis("お金:");
+  static const std::string kYen = Sjis("円");
+  static const std::string kScore = Sjis("得点: ");
+
+  Canvas& c = g.cg().canvas();
+  tman& player = g.actors[0];
+  int right = 600 - g.HudSlideA;
+  c.SetFontName(kFace);
+  c.SetBrushStyle(BrushStyle::Clear);
+  c.SetFontStyle(true);
+
+  // Position readouts.
+  c.SetFontSize(7);
+  c.SetFontColour(kWhite);
+  c.TextOut(g.HudSlideA + 1, 15,
+            "MYSHOT X: " + std::to_string(g.my.AimX) + " Y: " + std::to_string(g.my.AimY));
+  c.TextOut(g.HudSlideA + 1, 28,
+            "X: " + std::to_string(player.x) + " Y: " + std::to_string(player.y));
+
+  c.SetFontSize(9);
+  const int d = g.my.Difficulty;
+  TextRight(c, right, 2,
+            std::string("(") + (d >= 0 && d < kDifficulties ? kDifficultyWords[d] : "") + " MODE)");
+
+  c.SetFontSize(12);
+  c.SetFontStyle(true, true);
+  TextRight(c, right, 15, std::to_string(g.MissionSeconds) + kSeconds);
+  c.SetFontStyle(true);
+
+  // HP, firearm, reload and money share the colour of the HP ladder.
+  c.SetFontSize(10);
+  c.SetFontColour(HpLadderColour(g.HpShown, player.hp_max, c.FontColour()));
+  TextRight(c, right, 40, "HP:" + std::to_string(g.HpShown) + "/" + std::to_string(player.hp_max));
+
+  const int w = g.my.CurrentWeapon;
+  TextRight(c, right, 360, std::string("[ ") + WeaponName(w) + " ]");
+  if (w >= 0 && w < 5) {
+    const SpareRounds& spare = kSpareRounds[w];
+    TextRight(c, right, 375,
+              std::to_string(g.my.Magazine[w]) + "/" +
+                  std::to_string(g.my.items_owned[spare.item] * spare.rounds));
+  }
+  if (g.ReloadTimer >= 1) TextRight(c, right, 385, std::string(g.ReloadTimer / 2, '.'));
+  TextRight(c, right, 117, kMoney + std::to_string(g.my.Money) + kYen);
+
+  c.SetFontSize(9);
+  TextRight(c, right, 67, kScore + std::to_string(g.my.TotalScore) + " Pt.");
+
+  const int chain = g.my.Chain;
+  if (chain >= 2) {
+    Colour colour = kWhite;
+    if (chain >= 10 && g.FrameCounter % 2 == 0) colour = kSilver;
+    if (chain >= 20 && g.FrameCounter % 2 == 1) colour = kCyan;
+    c.SetFontSize(chain / 10 + 9);
+    c.SetFontColour(colour);
+    TextRight(c, right, 82, std::to_string(chain) + " Chain");
+  }
+
+  const bool target_shown = TargetPanelShown(g);
+  if (target_shown) DrawTargetPanel(g, c);
+
+  DrawStatusTags(c, player, kAilmentTags, 215, kAilmentColour);
+  DrawStatusTags(c, player, kBoostTags, 230, kBoostColour);
+
+  // The blocks glide in from off-screen after start-up.
+  if (g.HudSlideA < 0) g.HudSlideA += -g.HudSlideA / 4 + 1;
+  if (g.HudSlideB < 0) g.HudSlideB += -g.HudSlideB / 2 + 1;
+  right = 600 - g.HudSlideA;
+
+  // The player's HP bar; its background blinks red at a quarter of the maximum.
+  c.SetPenWidth(4);
+  const bool low = player.hp <= player.hp_max / 4;
+  c.SetPenColour(low && g.FrameCounter % 2 == 0 ? kRed : kBarBack);
+  c.Rectangle(right - 80, 56, right, 58);
+  c.SetPenColour(kBarFill);
+  const int length = g.HpShown * 80 / std::max(player.hp_max, 1);
+  c.Rectangle(right - 83, 56, right - 83 + length, 54);
+
+  if (target_shown) DrawTargetBar(g, c);
+
+  // The shown HP rolls toward the real value.
+  if (player.hp < g.HpShown) g.HpShown -= std::abs(g.HpShown - player.hp) / 10 + 1;
+  if (player.hp > g.HpShown) g.HpShown += std::abs(g.HpShown - player.hp) / 10 + 1;
+}
+
+void DrawPrompts(Game& g) {
+  if (g.ScreenMode < 0) return;
+  Canvas& c = g.cg().canvas();
+  const Image* labels[3] = {&g.form.sel1, &g.form.sel2, &g.form.sel3};
+  for (int i = 1; i <= 3; ++i) {
+    const std::string& text = g.ChoiceText[i];
+    if (text.empty()) continue;
+    const int left = labels[i - 1]->left, top = labels[i - 1]->top;
+    c.SetBrushStyle(BrushStyle::Solid);
+    c.SetPenColour(kWhite);
+    c.SetPenWidth(1);
+    c.SetFontSize(10);
+    c.SetFontStyle(true);
+    c.SetFontColour(kWhite);
+    c.SetBrushColour(g.HoverLabel == i ? kHoverGrey : kChoiceBack);
+    c.Rectangle(left, top + 3, left + kChoiceWidth, top + 27);
+    TextCentredInChoice(c, left, top + c.TextHeight(text) / 2, text);
+    c.SetFontSize(8);
+    c.SetBrushStyle(BrushStyle::Clear);
+    TextCentredInChoice(c, left, top - 7, kChoiceKeys[i - 1]);
+  }
+
+  // A message in the log waits for a click.
+  if (g.click_wait == 0) {
+    c.SetFontSize(8);
+    TextRight(c, 600, 390, "CLICK");
+    c.SetFontSize(10);
+  }
+
+  // Every enemy left is outside the view: scroll with the right button.
+  if (g.TargetOffScreen == 1) {
+    c.SetFontSize(8);
+    c.SetFontStyle(true);
+    c.SetBrushStyle(BrushStyle::Clear);
+    c.SetFontColour(g.FrameCounter % 2 == 0 ? kRed : kWhite);
+    c.TextOut(0, 180, "<< R CLICK");
+    TextRight(c, 600, 180, "R CLICK >>");
+  }
+}
 
 }  // namespace kv

@@ -1,12 +1,311 @@
-// Placeholder until this part is built.
+// Kills and chain scoring, the mission clear, the result screen and the ranking.
 #include "combat/results.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "combat/damage.h"
 #include "core/game.h"
+#include "core/main_window.h"
+#include "meta/message_log.h"
+#include "platform/canvas.h"
+#include "platform/text.h"
+#include "scene/effect_table.h"
+#include "scene/shots.h"
+#include "sound/sound.h"
 
 namespace kv {
+namespace {
 
-void KillTick(Game&) {}
-void AddScore(Game&, int) {}
-void ShowResults(Game&) {}
-void EnterRanking(Game&, int) {}
+constexpr int kFallenSoldierKind = 2, kBrokenRubbleKind = 4;
+constexpr int kTruckWreckKind = 8, kBmpWreckKind = 10;
+
+constexpr int kBannerKind = 4;
+
+enum class Blast { None, BeforeMoney, AfterMoney };
+
+// What a kill pays, by the kind the actor fell into. A fallen soldier's pay
+// grows with the chain and its cry depends on how far off it fell.
+struct KillReward {
+  int kind;
+  const char* sound;
+  int channel;
+  int money;
+  int score;
+  Blast blast;
+};
+constexpr KillReward kKillRewards[] = {
+    {kFallenSoldierKind, nullptr, 0, 0, 50, Blast::None},
+    {kBrokenRubbleKind, nullptr, 0, 5, 5, Blast::None},
+    {kTruckWreckKind, "track.wav", 3, 1000, 100, Blast::BeforeMoney},
+    {kBmpWreckKind, "track.wav", 3, 2000, 200, Blast::AfterMoney},
+};
+
+struct ChainPay {
+  int from_chain, dollars;
+};
+constexpr ChainPay kSoldierPay[] = {{13, 250}, {10, 200}, {7, 150}, {4, 100}};
+constexpr int kSoldierBasePay = 50, kRifleBonusPay = 30;
+
+struct Grade {
+  int low, high;
+  const char* word;
+  int bonus;  // negative: a penalty
+};
+// Seconds over the mission's allowance (20 more for each later mission).
+constexpr Grade kTimeGrades[] = {
+    {-999, 30, "EXERENT!!", 2000}, {31, 40, "PERFECT", 1500},  {41, 50, "GREAT", 1000},
+    {51, 60, "GOOD", 500},         {130, 139, "BAD", -500},    {140, 149, "SO BAD", -1000},
+    {150, 999, "TOO BAD", -2000},
+};
+constexpr Grade kChainGrades[] = {
+    {4, 6, "NOT BAD", 700},
+    {7, 9, "VERY GOOD", 1200},
+    {10, 13, "WONDERFUL", 1800},
+    {14, 99, "FANTASTIC", 2500},
+};
+constexpr Grade kHitGrades[] = {
+    {60, 69, "NOT BAD", 300},
+    {70, 79, "VERY GOOD", 500},
+    {80, 89, "WONDERFUL", 1000},
+    {90, 100, "FANTASTIC", 1500},
+};
+
+// Where a grade's lines go on the result picture, and how a bonus is named.
+struct GradeBlock {
+  int y;
+  const char* bonus_caption;
+  Colour bonus_colour;
+};
+constexpr Colour kYellow = 0x00FFFF, kCyan = 0xFFFF00, kRed = 0x0000FF, kMagenta = 0xFF00FF;
+constexpr GradeBlock kTimeBlock = {40, "TIME BONUS > +", kYellow};
+constexpr GradeBlock kChainBlock = {110, "CHAIN BONUS > +", kCyan};
+constexpr GradeBlock kHitBlock = {180, "HIT BONUS > +", kCyan};
+
+constexpr const char* kResultPictures[] = {"01.jpg", "02.jpg", "03.jpg", "04.jpg"};
+
+const KillReward* RewardFor(int kind) {
+  for (const KillReward& r : kKillRewards) {
+    if (r.kind == kind) return &r;
+  }
+  return nullptr;
+}
+
+int SoldierPay(const Game& g) {
+  int pay = kSoldierBasePay;
+  for (const ChainPay& step : kSoldierPay) {
+    if (g.my.Chain >= step.from_chain) {
+      pay = step.dollars;
+      break;
+    }
+  }
+  return g.my.CurrentWeapon == kM700 ? pay + kRifleBonusPay : pay;
+}
+
+// A soldier falling near the horizon gives a short cry, one close by a scream.
+void PlayFallCry(Game& g, int y) {
+  if (y <= 220) {
+    PlayWave(g, 0, "down.wav");
+  } else if (y >= 300) {
+    PlayWave(g, 3, "die.wav");
+  }
+}
+
+void Reward(Game& g, const tman& a) {
+  const KillReward* r = RewardFor(a.kind);
+  if (!r) return;
+  const bool soldier = r->kind == kFallenSoldierKind;
+  if (soldier) {
+    PlayFallCry(g, a.y);
+  } else if (r->sound) {
+    PlayWave(g, r->channel, r->sound);
+  }
+  if (r->blast == Blast::BeforeMoney) Explode(g, a.x, a.y, 0);
+  GainMoney(g, a.x + g.ViewOffset(), a.y - a.height - 10, soldier ? SoldierPay(g) : r->money);
+  if (r->blast == Blast::AfterMoney) Explode(g, a.x, a.y, 0);
+  AddScore(g, r->score);
+}
+
+// The actor takes the form of its dead kind.
+void Fall(Game& g, tman& a) {
+  a.destroyed = 1;
+  a.active = 1;
+  a.hp = 0;
+  a.sp = 0;
+  a.kind = a.death_kind;
+  if (a.kind >= 0 && a.kind < kKindCount) {
+    const tman& k = g.kinds[a.kind];
+    a.name = k.name;
+    a.anim_mode = k.anim_mode;
+    a.change_odds = k.change_odds;
+    a.move_period = k.move_period;
+    a.type = k.type;
+    a.wreck = k.wreck;
+  }
+  a.frame = 0;
+}
+
+bool Dying(const tman& a) {
+  return a.hp <= 0 && a.wreck == 0 && a.active >= 1 && a.destroyed == 0;
+}
+
+bool LiveEnemy(const tman& a) { return a.enemy >= 1 && a.hp >= 1 && a.active >= 1; }
+
+void CheckClear(Game& g) {
+  bool enemy_left = false, enemy_in_view = false;
+  const int view = g.ViewOffset();
+  for (int id = 1; id < kActorCount; ++id) {
+    const tman& a = g.actors[id];
+    if (!LiveEnemy(a)) continue;
+    enemy_left = true;
+    if (a.x >= -view && a.x <= 600 - view) enemy_in_view = true;
+  }
+  if (enemy_left) {
+    g.TargetOffScreen = enemy_in_view ? 0 : 1;
+    return;
+  }
+  g.TargetOffScreen = 0;
+  PlayWave(g, 3, "clear.wav");
+  SpawnText(g, 300, 200, kBannerKind, ">>> MISSION CLEAR !! <<<");
+  g.ResultDelay = 1;
+}
+
+// Mission start empties the spawned actors the same way.
+void EmptyActor(tman& a) {
+  a.destroyed = a.active = a.x = a.y = a.target_x = a.target_y = a.hp = 0;
+  a.base_width = a.base_height = a.width = a.height = a.hp_max = a.kind = 0;
+  a.enemy = a.type = a.move_period = a.change_odds = a.wreck = 0;
+  a.hurt_by_rocket = a.hurt_by_blast = 0;
+  a.immune_small_arms = a.immune_rocket_shot = a.immune_rifle = 0;
+  std::fill(std::begin(a.change_kinds), std::end(a.change_kinds), 0);
+  a.death_kind = a.spawn_x = a.spawn_y = a.anim_mode = a.frame = 0;
+}
+
+void WriteLine(Canvas& c, int x, int y, int size, Colour colour, const std::string& text) {
+  c.SetFontSize(size);
+  c.SetFontColour(colour);
+  c.TextOut(x, y, text);
+}
+
+const Grade* FindGrade(std::span<const Grade> grades, int value) {
+  for (const Grade& grade : grades) {
+    if (value >= grade.low && value <= grade.high) return &grade;
+  }
+  return nullptr;
+}
+
+// Pays a grade's bonus or takes its penalty and writes it under its heading;
+// returns the grade word for the record of the result.
+std::string PayGrade(Game& g, Canvas& c, std::span<const Grade> grades, int value,
+                     const GradeBlock& block) {
+  static const std::string kDollar = Sjis("＄");
+  const Grade* grade = FindGrade(grades, value);
+  if (!grade || grade->bonus == 0) return std::string();
+  const int n = grade->bonus;
+  g.my.Money += n;
+  g.my.TotalScore += n;
+  const std::string amount = std::to_string(n);
+  if (n > 0) {
+    WriteLine(c, 25, block.y, 8, block.bonus_colour, grade->word);
+    c.TextOut(25, block.y + 15, block.bonus_caption + amount + kDollar);
+    c.TextOut(25, block.y + 25, "SCORE BONUS > +" + amount + " Pt.");
+    c.Draw(0, block.y - 2, g.pictures[n <= 1000 ? kMedalSlot : kMedal2Slot]);
+  } else {
+    WriteLine(c, 25, block.y, 8, kRed, grade->word);
+    c.TextOut(25, block.y + 15, "PENALTY > " + amount + kDollar);
+    c.TextOut(25, block.y + 25, "SCORE PENALTY > " + amount + " Pt.");
+  }
+  return grade->word;
+}
+
+int HitRate(const Game& g) {
+  const std::int64_t r = std::int64_t(g.my.Hits) * 100 / std::max(g.my.ShotsFired, 1);
+  return int(std::min<std::int64_t>(r, 100));
+}
+
+}  // namespace
+
+void AddScore(Game& g, int n) { g.my.TotalScore += n * g.my.Chain; }
+
+void KillTick(Game& g) {
+  if (g.ResultDelay >= 1 || !g.InMission) return;
+  for (int id = 1; id < kActorCount; ++id) {
+    tman& a = g.actors[id];
+    if (!Dying(a)) continue;
+    if (a.enemy >= 1) ++g.my.Chain;
+    if (g.my.Chain >= g.my.BestChain) g.my.BestChain = g.my.Chain;
+    Fall(g, a);
+    Reward(g, a);
+  }
+  CheckClear(g);
+}
+
+void ShowResults(Game& g) {
+  if (g.GameOver) return;
+  static const std::string kClearTime = Sjis("■クリアTIME > ");
+  static const std::string kSeconds = Sjis(" 秒");
+  static const std::string kBestChain = Sjis("■最高CHain > ");
+  static const std::string kHitRate = Sjis("■命中率 > ");
+  static const std::string kScore = Sjis("■SCORE > ");
+  static const std::string kTotal = Sjis("■TOTAL SCORE > ");
+
+  g.ScreenMode = 1;
+  for (int id = 1; id < kActorCount; ++id) EmptyActor(g.actors[id]);
+  g.actors[0].hp = g.actors[0].hp_max;
+  g.InMission = false;
+  ClearEffects(g);
+  ClearLog(g);
+  if (g.my.Mission >= 0 && g.my.Mission < int(std::size(kResultPictures))) {
+    LoadFullPicture(g, kResultPictures[g.my.Mission]);
+  }
+  g.last_result = ResultRecord{};
+  g.last_result.shown = true;
+
+  Canvas& c = g.FullPicture().canvas();
+  c.SetFontStyle(true);
+  c.SetBrushStyle(BrushStyle::Solid);
+  c.SetBrushColour(kBlack);
+  WriteLine(c, 5, 5, 10, kWhite, kScore + std::to_string(g.my.TotalScore) + " Pt.");
+  c.TextOut(5, 20, kClearTime + std::to_string(g.MissionSeconds) + kSeconds);
+  g.last_result.time_grade =
+      PayGrade(g, c, kTimeGrades, g.MissionSeconds - 20 * g.my.Mission, kTimeBlock);
+
+  WriteLine(c, 5, 90, 10, kWhite, kBestChain + std::to_string(g.my.BestChain) + " Chain");
+  g.last_result.chain_grade = PayGrade(g, c, kChainGrades, g.my.BestChain, kChainBlock);
+
+  const int rate = HitRate(g);
+  WriteLine(c, 5, 160, 10, kWhite, kHitRate + std::to_string(rate) + " %");
+  g.last_result.hit_grade = PayGrade(g, c, kHitGrades, rate, kHitBlock);
+
+  WriteLine(c, 5, 340, 10, kWhite, kTotal + std::to_string(g.my.TotalScore) + " Pt.");
+
+  if (g.my.Money < 0) g.my.Money = 0;
+  EnterRanking(g, g.my.TotalScore);
+  PlayWave(g, 3, "mid.wav");
+  g.form.retry_l.caption = g.my.RetryFlag == 0
+                               ? Sjis("リトライすると、以降スコアランキングには反映されません")
+                               : Sjis("(リトライ済み)");
+}
+
+void EnterRanking(Game& g, int score) {
+  if (g.my.RetryFlag != 0) return;
+  const int d = g.my.Difficulty;
+  if (d < 0 || d >= kDifficulties) return;
+  int* table = g.my.Scores[d];
+  int place = -1;
+  for (int i = 9; i >= 0; --i) {
+    if (score > table[i]) place = i;
+  }
+  if (place < 0) return;
+  for (int i = 9; i > place; --i) table[i] = table[i - 1];
+  table[place] = score;
+  g.last_result.rank_in = place + 1;
+
+  Canvas& c = g.FullPicture().canvas();
+  c.SetFontStyle(true);
+  WriteLine(c, 5, 360, 9, kMagenta, std::to_string(place + 1) + Sjis("位にRankIn★"));
+}
 
 }  // namespace kv
