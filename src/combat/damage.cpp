@@ -1,18 +1,237 @@
-// Placeholder until this part is built.
+// Every change of hit points and the other resources, the player's per-tick
+// move with its status counters, and death with game over.
 #include "combat/damage.h"
+
+#include <string>
+
 #include "core/game.h"
+#include "meta/message_log.h"
+#include "meta/shop.h"
+#include "platform/text.h"
+#include "scene/effect_table.h"
+#include "sound/sound.h"
 
 namespace kv {
 
-void ChangeHp(Game&, int, int) {}
-void Damage(Game&, int, int) {}
-void QuietDamage(Game&, int, int) {}
-void ChangeSp(Game&, int, int) {}
-void ChangeTp(Game&, int, int) {}
-void ChangeGauge(Game&, int, int) {}
-void GainMoney(Game&, int, int, int) {}
-void MovePlayer(Game&, int) {}
-bool CheckDeath(Game&) { return false; }
-void StartGameOver(Game&) {}
+namespace {
+
+// Popup kinds of the floating texts.
+constexpr int kLossText = 16, kGainText = 17, kGaugeText = 19, kFlash = 32;
+constexpr int kSparkle = 140, kBanner = 4;
+constexpr int kRevivalItem = 48, kAntidoteItem = 243;
+constexpr int kScrollStep = 12, kScrollLimit = 300;
+
+int Clamp(int v, int lo, int hi) {
+  if (v < lo) v = lo;
+  if (v > hi) v = hi;
+  return v;
+}
+
+// Numbers for the player pop up beside the HP readout; numbers for an enemy
+// pop up in the middle of the view, higher for wider kinds.
+void SpawnAtActor(Game& g, int a, int kind, const std::string& text) {
+  if (a == 0) {
+    const int x = 530 + g.Random(21);
+    const int y = 35 + g.Random(20);
+    SpawnText(g, x, y, kind, text);
+  } else {
+    const int w = g.kinds[g.actors[a].kind].width;
+    const int x = 290 + g.Random(21);
+    const int y = 300 - 2 * w - g.Random(30);
+    SpawnText(g, x, y, kind, text);
+  }
+}
+
+void ClampHp(tman& m) { m.hp = Clamp(m.hp, 0, m.hp_max); }
+
+bool HeroOnDuty(const Game& g) { return g.actors[0].hero_ticks >= 1; }
+
+void CountDown(int& ticks) {
+  if (ticks >= 1) ticks -= 1;
+}
+
+void StatusTick(Game& g) {
+  tman& me = g.actors[0];
+  if (me.stomachache_ticks >= 1) {
+    ChangeGauge(g, 0, -g.Random(2));
+    me.stomachache_ticks -= 1;
+  }
+  if (me.poison_ticks >= 1) {
+    if (g.my.items_owned[kAntidoteItem] < 1) {
+      QuietDamage(g, 0, me.hp_max / 50 + 1);
+      me.poison_ticks -= 1;
+    } else {
+      me.poison_ticks = 0;
+      if (g.Random(30) == 0) UseUpItem(g, kAntidoteItem);
+    }
+  }
+  CountDown(me.paralysis_ticks);
+  CountDown(me.hero_ticks);
+  CountDown(me.reflect_ticks);
+  CountDown(me.magic_defence_up_ticks);
+  if (me.hp_regen_ticks >= 1) {
+    ChangeHp(g, 0, 1);
+    me.hp_regen_ticks -= 1;
+  }
+  if (me.sp_regen_ticks >= 1) {
+    ChangeSp(g, 0, 1);
+    me.sp_regen_ticks -= 1;
+  }
+  if (me.tp_regen_ticks >= 1) {
+    ChangeTp(g, 0, 1);
+    me.tp_regen_ticks -= 1;
+  }
+  CountDown(me.extra_ticks);
+}
+
+void Revive(Game& g) {
+  tman& me = g.actors[0];
+  PlayWave(g, 2, "gameover.wav");
+  AddColorLogLine(g, Sjis("あなたは死んでしまった...."), "red");
+  UseUpItem(g, kRevivalItem);
+  AddLogLineAndWait(g, "....!?");
+  PlayWave(g, 2, "kaifuku.wav");
+  ChangeHp(g, 0, me.hp_max / 10 + 1);
+  ChangeSp(g, 0, me.sp_max / 10 + 1);
+  AddLogLineAndWait(g, Sjis("なんとあなたは死の淵から蘇った!!"));
+}
+
+}  // namespace
+
+void ChangeHp(Game& g, int a, int n) {
+  if (n == 0) return;
+  tman& m = g.actors[a];
+  m.hp += n;
+  ClampHp(m);
+  if (a == 0 && n > 0) {
+    SpawnAtActor(g, 0, kSparkle, "");
+    SpawnText(g, 527, 30, kGainText, std::to_string(n));
+  } else if (a == 0) {
+    g.ScreenShake = 5;
+    PlayWave(g, 1, "damage2.wav");
+    SpawnText(g, 527, 30, kLossText, std::to_string(-n));
+  } else if (n > 0) {
+    SpawnAtActor(g, a, kSparkle, "");
+    SpawnAtActor(g, a, kGainText, std::to_string(n));
+  } else {
+    PlayWave(g, 3, "damage.wav");
+    SpawnAtActor(g, a, kLossText, std::to_string(-n));
+  }
+}
+
+void Damage(Game& g, int a, int n) {
+  if (HeroOnDuty(g)) n = 0;
+  if (n == 0) return;
+  tman& m = g.actors[a];
+  m.hp -= n;
+  ClampHp(m);
+  if (a == 0 && n < 0) {
+    SpawnAtActor(g, 0, kSparkle, "");
+    SpawnText(g, 527, 30, kGainText, std::to_string(-n));
+  } else if (a == 0) {
+    SpawnText(g, 0, 0, kFlash, "");
+    g.ScreenShake = 5;
+    PlayWave(g, 1, "damage2.wav");
+    SpawnText(g, 527, 30, kLossText, std::to_string(n));
+  } else if (n < 0) {
+    SpawnAtActor(g, a, kSparkle, "");
+    SpawnAtActor(g, a, kGainText, std::to_string(-n));
+  } else {
+    PlayWave(g, 3, "damage.wav");
+    SpawnAtActor(g, a, kLossText, std::to_string(n));
+  }
+  CheckDeath(g);
+}
+
+void QuietDamage(Game& g, int a, int n) {
+  if (HeroOnDuty(g)) n = 0;
+  tman& m = g.actors[a];
+  m.hp -= n;
+  ClampHp(m);
+  if (a == 0 && n < 0) {
+    SpawnAtActor(g, 0, kSparkle, "");
+    SpawnText(g, 527, 38, kGainText, std::to_string(-n));
+  } else if (a == 0) {
+    // Poison shows on the left, also as 0 while the hero status holds.
+    g.ScreenShake = 5;
+    SpawnText(g, 227, 38, kLossText, std::to_string(n));
+  } else if (n < 0) {
+    SpawnAtActor(g, a, kSparkle, "");
+    SpawnAtActor(g, a, kGainText, std::to_string(-n));
+  } else {
+    SpawnAtActor(g, a, kLossText, std::to_string(n));
+  }
+}
+
+void ChangeSp(Game& g, int a, int n) {
+  tman& m = g.actors[a];
+  m.sp = Clamp(m.sp + n, 0, m.sp_max);
+}
+
+void ChangeTp(Game& g, int a, int n) {
+  if (a == 0) {
+    if (g.my.items_owned[62] >= 1) n += 1;
+    if (g.my.items_owned[63] >= 1) n += 2;
+    if (g.my.items_owned[64] >= 1) n += 3;
+  }
+  tman& m = g.actors[a];
+  m.tp = Clamp(m.tp + n, 0, 100);
+}
+
+void ChangeGauge(Game& g, int a, int n) {
+  tman& m = g.actors[a];
+  m.gauge = Clamp(m.gauge + n, 0, 100);
+  if (n > 0) SpawnText(g, 224, 103, kGaugeText, std::to_string(n));
+  if (n < 0) SpawnText(g, 224, 133, kLossText, std::to_string(-n));
+}
+
+void GainMoney(Game& g, int x, int y, int n) {
+  g.my.Money += n;
+  if (n > 0) SpawnText(g, x, y - 10, kGaugeText, "$" + std::to_string(n));
+}
+
+void MovePlayer(Game& g, int direction) {
+  StatusTick(g);
+  tman& me = g.actors[0];
+  if (direction == 1) me.x += kScrollStep;
+  if (direction == 3) me.x -= kScrollStep;
+  me.x = Clamp(me.x, -kScrollLimit, kScrollLimit);
+  // The wall stands close to the viewer: it slides three times as fast as
+  // the ground.
+  for (int a = 1; a < kActorCount; ++a) {
+    tman& m = g.actors[a];
+    if (m.active >= 1 && m.anim_mode == 3) m.x = m.target_x = m.spawn_x + 2 * me.x;
+  }
+}
+
+bool CheckDeath(Game& g) {
+  tman& me = g.actors[0];
+  if (g.ResultDelay >= 1 || !g.InMission || g.GameOver || me.hp > 0) return false;
+  if (g.my.items_owned[kRevivalItem] >= 1) {
+    Revive(g);
+    return false;
+  }
+  me.hp = me.sp = me.tp = me.gauge = 0;
+  g.HpShown = 0;
+  g.FireHeld = 0;
+  g.my.MoveDir = 0;
+  g.FireCooldown = 0;
+  PlayWave(g, 2, "gameover.wav");
+  AddColorLogLine(g, Sjis("あなたは死んでしまった...."), "red");
+  StartGameOver(g);
+  return true;
+}
+
+void StartGameOver(Game& g) {
+  PlayMusic(g, "gameover.mid");
+  PlayWave(g, 3, "gameover.wav");
+  g.FireHeld = 0;
+  g.FireCooldown = 0;
+  g.my.CurrentWeapon = 0;
+  SpawnText(g, 300, 190, kBanner, "GAME OVER");
+  SpawnText(g, 300, 210, kBanner, "countinue > HIT RETURN KEY");
+  g.TargetOffScreen = 0;
+  g.GameOver = true;
+}
 
 }  // namespace kv
