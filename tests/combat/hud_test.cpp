@@ -20,12 +20,12 @@ TEST(HpLadderColourTest, ColourByPercentageOfMaximum) {
     Colour colour;
   };
   const Case cases[] = {
-      {40, 40, 0xFFFF00},  {400, 40, 0xFFFF00},  {39, 40, 0xFFFFFF}, {31, 40, 0xFFFFFF},
-      {30, 40, 0xDDFFFF},  {66, 100, 0xDDFFFF},  {65, 100, 0xBBFFFF}, {51, 100, 0xBBFFFF},
-      {50, 100, 0x55CCFF}, {31, 100, 0x55CCFF},  {30, 100, 0x4477FF}, {21, 100, 0x4477FF},
-      {20, 100, 0x0000FF}, {11, 100, 0x0000FF},  {10, 100, 0x000080}, {0, 40, 0x000080},
-      {0, 0, 0x000080},    {5, 0, 0x000080},     {10, 1, 0xFFFF00},   {-1, 40, kUnchanged},
-      {10, 0, kUnchanged}, {1000, 1, kUnchanged},
+      {40, 40, 0xFFFF00},   {399, 40, 0xFFFF00},  {39, 40, 0xFFFFFF}, {31, 40, 0xFFFFFF},
+      {30, 40, 0xDDFFFF},   {66, 100, 0xDDFFFF},  {65, 100, 0xBBFFFF}, {51, 100, 0xBBFFFF},
+      {50, 100, 0x55CCFF},  {31, 100, 0x55CCFF},  {30, 100, 0x4477FF}, {21, 100, 0x4477FF},
+      {20, 100, 0x0000FF},  {11, 100, 0x0000FF},  {10, 100, 0x000080}, {0, 40, 0x000080},
+      {0, 0, 0x000080},     {9, 0, 0xFFFF00},     {-1, 40, kUnchanged}, {400, 40, kUnchanged},
+      {10, 0, kUnchanged},  {10, 1, kUnchanged},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(HpLadderColour(c.shown, c.hp_max, kUnchanged), c.colour)
@@ -70,6 +70,7 @@ class HudTest : public ::testing::Test {
   static constexpr Colour kBarFill = 0x9977FF, kBarBack = 0x223355, kRed = 0x0000FF;
 
   HudTest() {
+    g.cg().SetSize(600, 400);
     g.InMission = true;
     g.ScreenMode = 0;
     g.HudSlideA = 0;
@@ -105,7 +106,7 @@ class HudTest : public ::testing::Test {
     return found;
   }
 
-  test::TestGame game;
+  test::TestGame game{false};
   Game& g = game.g();
 };
 
