@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "run_kv.h"
+
+namespace kv::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeadlessRun : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = MakeTempDir(); }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Args(const std::string& more) const {
+    return std::string("--headless --data ") + KV_GAME_DIR + " --save-dir " + dir_ + "/save " + more;
+  }
+  std::string dir_;
+};
+
+TEST_F(HeadlessRun, TitleThenDifficultyScreenWithShotsAndDump) {
+  WriteText(dir_ + "/s.txt", "# Enter leaves the title\n5 key 13\n");
+  const RunResult r = RunKv(Args("--ticks 12 --seed 3 --script " + dir_ + "/s.txt --shot-at 2,10 --shot-dir " +
+                                 dir_ + "/out --dump-state " + dir_ + "/st.json"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ + "/out/frame-2.png"));
+  EXPECT_TRUE(fs::exists(dir_ + "/out/frame-10.png"));
+  const std::string st = Slurp(dir_ + "/st.json");
+  EXPECT_EQ(JsonValue(st, "screen_mode"), "-1");
+  EXPECT_EQ(JsonValue(st, "tick"), "12");
+  // Closing at the end saves: the save and the record file are in --save-dir.
+  EXPECT_TRUE(fs::exists(dir_ + "/save/my.dat"));
+  EXPECT_TRUE(fs::exists(dir_ + "/save/きろく.txt"));
+}
+
+TEST_F(HeadlessRun, OneTickRetunesTheTimerTo79) {
+  const RunResult r = RunKv(Args("--ticks 1 --dump-state " + dir_ + "/st.json"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(JsonValue(Slurp(dir_ + "/st.json"), "timer_interval"), "79");
+}
+
+TEST_F(HeadlessRun, TwoEntersStartTheFirstMission) {
+  WriteText(dir_ + "/s.txt", "3 key 13\n6 key 13\n");
+  const RunResult r = RunKv(Args("--ticks 20 --seed 7 --script " + dir_ + "/s.txt --dump-state " + dir_ + "/st.json"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string st = Slurp(dir_ + "/st.json");
+  EXPECT_EQ(JsonValue(st, "in_mission"), "true");
+  EXPECT_EQ(JsonValue(st, "screen_mode"), "0");
+  EXPECT_EQ(JsonValue(st, "choices"), "[\"MENU\",\"\",\"\"]");
+}
+
+TEST_F(HeadlessRun, BadInputIsRefusedWithStatus2) {
+  const struct {
+    std::string args, says;
+  } cases[] = {
+      {"--ticks many", "--ticks"},
+      {"--frobnicate", "--frobnicate"},
+      {"--shot-at 2,x", "--shot-at"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = RunKv(Args(c.args));
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  WriteText(dir_ + "/bad.txt", "1 key 13\n\n2 jump 4\n");
+  const RunResult r = RunKv(Args("--script " + dir_ + "/bad.txt"));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+}
+
+TEST_F(HeadlessRun, MissingRequiredPictureNamesTheFileAndExits1) {
+  for (const char* missing : {"00.bmp", "kunsyou2.bmp", "man7.bmp"}) {
+    const std::string game = dir_ + "/game-" + missing;
+    fs::create_directories(game);
+    fs::copy(std::string(KV_GAME_DIR) + "/cg", game + "/cg", fs::copy_options::recursive);
+    fs::copy(std::string(KV_GAME_DIR) + "/dat", game + "/dat", fs::copy_options::recursive);
+    fs::remove(game + "/cg/" + missing);
+    const RunResult r = RunKv("--headless --ticks 2 --data " + game + " --save-dir " + dir_ + "/save");
+    EXPECT_EQ(r.status, 1) << missing;
+    EXPECT_NE(r.err.find(missing), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(HeadlessRun, HelpListsTheOptions) {
+  const RunResult r = RunKv("--help >" + dir_ + "/help.txt");
+  EXPECT_EQ(r.status, 0);
+  const std::string help = Slurp(dir_ + "/help.txt");
+  for (const char* option : {"--headless", "--ticks", "--script", "--shot-at", "--dump-state", "--save-dir", "--seed", "--scale"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace kv::e2e

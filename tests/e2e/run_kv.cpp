@@ -1,0 +1,66 @@
+#include "run_kv.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace kv::e2e {
+
+std::string MakeTempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kv-e2e-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  return made ? std::string(made) : std::string();
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+RunResult RunKv(const std::string& args) {
+  const std::string err_file = MakeTempDir() + "/stderr.txt";
+  const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
+                              KV_BINARY + " " + args + " 2>" + err_file;
+  const int raw = std::system(command.c_str());
+  RunResult r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.err = Slurp(err_file);
+  std::filesystem::remove_all(std::filesystem::path(err_file).parent_path());
+  return r;
+}
+
+std::string JsonValue(const std::string& json, const std::string& key) {
+  const std::string quoted = "\"" + key + "\":";
+  const size_t at = json.find(quoted);
+  if (at == std::string::npos) return "";
+  const size_t start = at + quoted.size();
+  size_t end = start;
+  int depth = 0;
+  bool in_text = false;
+  for (; end < json.size(); ++end) {
+    const char c = json[end];
+    if (in_text) {
+      if (c == '\\') ++end;
+      else if (c == '"') in_text = false;
+      continue;
+    }
+    if (c == '"') in_text = true;
+    else if (c == '[' || c == '{') ++depth;
+    else if (c == ']' || c == '}') {
+      if (depth == 0) break;
+      --depth;
+    } else if (c == ',' && depth == 0) break;
+  }
+  return json.substr(start, end - start);
+}
+
+}  // namespace kv::e2e

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace kv::e2e {
+
+struct RunResult {
+  int status = -1;
+  std::string err;  // standard error
+};
+
+// Runs the kv binary with the given arguments (shell-quoted by the caller).
+RunResult RunKv(const std::string& args);
+std::string MakeTempDir();
+std::string Slurp(const std::string& path);
+void WriteText(const std::string& path, const std::string& text);
+// The value text of "key": in a flat JSON dump (up to the next , } or ]).
+std::string JsonValue(const std::string& json, const std::string& key);
+
+}  // namespace kv::e2e
