@@ -231,10 +231,11 @@ TEST_F(KillTickTest, NothingHappensOutsideAMission) {
   EXPECT_EQ(g.ResultDelay, 0);
 }
 
-// The result screen over a started game (it needs the pictures).
+// The result screen, written over a bare full-screen picture.
 class ResultsTest : public ::testing::Test {
  protected:
   ResultsTest() {
+    g.FullPicture().SetSize(600, 400);
     g.InMission = true;
     g.ScreenMode = 0;
     g.my.Difficulty = kNomal;
@@ -258,7 +259,7 @@ class ResultsTest : public ::testing::Test {
     return band;
   }
 
-  test::TestGame game;
+  test::TestGame game{false};
   Game& g = game.g();
 };
 
