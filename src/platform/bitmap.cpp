@@ -1,18 +1,293 @@
 #include "platform/bitmap.h"
+
+#include <SDL.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 #include "platform/canvas.h"
+#include "platform/files.h"
+#include "platform/pixels.h"
+
 namespace kv {
-struct BitmapPixels { int w = 0, h = 0; };
-Bitmap::Bitmap() : pixels_(new BitmapPixels) {}
-Bitmap::Bitmap(int width, int height) : pixels_(new BitmapPixels{width, height}) {}
+
+namespace {
+
+// Anything larger is a broken or hostile header, not one of our pictures.
+constexpr int kMaxSide = 16384;
+
+bool SizeAllowed(long w, long h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide; }
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A decoded picture waiting to replace a bitmap's pixels.
+struct Decoded {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row after row
+};
+
+bool DecodeBmp(const std::string& path, Decoded* out, std::string* error) {
+  SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+  if (!loaded) {
+    *error = "cannot load " + path + ": " + SDL_GetError();
+    return false;
+  }
+  if (!SizeAllowed(loaded->w, loaded->h)) {
+    SDL_FreeSurface(loaded);
+    *error = "cannot load " + path + ": picture size out of range";
+    return false;
+  }
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgb) {
+    *error = "cannot convert " + path + ": " + SDL_GetError();
+    return false;
+  }
+  out->width = rgb->w;
+  out->height = rgb->h;
+  out->pixels.resize(size_t(rgb->w) * size_t(rgb->h));
+  SDL_LockSurface(rgb);
+  for (int y = 0; y < rgb->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const unsigned char*>(rgb->pixels) + std::ptrdiff_t(y) * rgb->pitch);
+    for (int x = 0; x < rgb->w; ++x) out->pixels[size_t(y) * size_t(rgb->w) + size_t(x)] = row[x] & kRgbMask;
+  }
+  SDL_UnlockSurface(rgb);
+  SDL_FreeSurface(rgb);
+  return true;
+}
+
+// libjpeg's default error handler exits the process; this one jumps back to
+// the loader, and counts warnings, since a truncated file is only a warning.
+struct JpegErrors {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+  int warnings = 0;
+  char message[JMSG_LENGTH_MAX] = {};
+};
+
+void JpegFatal(j_common_ptr info) {
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  info->err->format_message(info, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+
+void JpegMessage(j_common_ptr info, int level) {
+  if (level >= 0) return;  // trace messages
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  if (errors->warnings++ == 0) info->err->format_message(info, errors->message);
+}
+
+// Kept free of C++ objects with destructors between setjmp and longjmp.
+bool DecodeJpegBytes(const std::string& bytes, Decoded* out, char* message, size_t message_size) {
+  jpeg_decompress_struct info;
+  JpegErrors errors;
+  info.err = jpeg_std_error(&errors.mgr);
+  errors.mgr.error_exit = JpegFatal;
+  errors.mgr.emit_message = JpegMessage;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&info);
+    std::snprintf(message, message_size, "%s", errors.message);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  jpeg_read_header(&info, TRUE);
+  if (!SizeAllowed(info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    std::snprintf(message, message_size, "picture size out of range");
+    return false;
+  }
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  out->width = int(info.output_width);
+  out->height = int(info.output_height);
+  out->pixels.resize(size_t(out->width) * size_t(out->height));
+  while (info.output_scanline < info.output_height) {
+    // Each RGB line is read into its own row and widened in place from the
+    // right, so no buffer outlives a jump out of libjpeg.
+    std::uint32_t* dst = out->pixels.data() + size_t(info.output_scanline) * size_t(out->width);
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(dst);
+    jpeg_read_scanlines(&info, &row, 1);
+    for (int x = out->width - 1; x >= 0; --x) {
+      const unsigned char* src = row + 3 * x;
+      dst[x] = (std::uint32_t(src[0]) << 16) | (std::uint32_t(src[1]) << 8) | src[2];
+    }
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  if (errors.warnings > 0) {
+    std::snprintf(message, message_size, "%s", errors.message);
+    return false;
+  }
+  return true;
+}
+
+bool DecodeJpeg(const std::string& path, Decoded* out, std::string* error) {
+  std::string bytes;
+  if (!ReadWholeFile(path, &bytes, error)) return false;
+  char message[JMSG_LENGTH_MAX + 32] = {};
+  if (!DecodeJpegBytes(bytes, out, message, sizeof message)) {
+    *error = "cannot load " + path + ": " + message;
+    return false;
+  }
+  return true;
+}
+
+void PutLe(std::string& out, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+BitmapPixels::BitmapPixels(int w, int h) { Resize(w, h); }
+
+BitmapPixels::~BitmapPixels() {
+  if (cr) cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+void BitmapPixels::Resize(int w, int h) {
+  w = std::clamp(w, 0, kMaxSide);
+  h = std::clamp(h, 0, kMaxSide);
+  cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  unsigned char* fresh_data = cairo_image_surface_get_data(fresh);
+  int fresh_stride = cairo_image_surface_get_stride(fresh);
+  if (surface) {
+    BeginDirect();
+    int keep_w = std::min(w, width), keep_h = std::min(h, height);
+    for (int y = 0; y < keep_h; ++y)
+      std::memcpy(fresh_data + std::ptrdiff_t(y) * fresh_stride, Row(y), size_t(keep_w) * 4);
+    if (cr) cairo_destroy(cr);
+    cr = nullptr;
+    cairo_surface_destroy(surface);
+  }
+  surface = fresh;
+  data = fresh_data;
+  stride = fresh_stride;
+  width = w;
+  height = h;
+  cairo_surface_mark_dirty(surface);
+}
+
+cairo_t* BitmapPixels::Context() {
+  if (!cr) {
+    cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  }
+  return cr;
+}
+
+Bitmap::Bitmap() : pixels_(std::make_unique<BitmapPixels>(0, 0)) {}
+Bitmap::Bitmap(int width, int height) : pixels_(std::make_unique<BitmapPixels>(width, height)) {}
 Bitmap::~Bitmap() = default;
-bool Bitmap::LoadFile(const std::string& path, std::string* error) { if (error) *error = "cannot load " + path; return false; }
-bool Bitmap::SavePng(const std::string& path, std::string* error) const { if (error) *error = "cannot save " + path; return false; }
-bool Bitmap::SaveBmp(const std::string& path, std::string* error) const { if (error) *error = "cannot save " + path; return false; }
-void Bitmap::SetSize(int width, int height) { pixels_->w = width; pixels_->h = height; }
-int Bitmap::Width() const { return pixels_->w; }
-int Bitmap::Height() const { return pixels_->h; }
+
+bool Bitmap::LoadFile(const std::string& path, std::string* error) {
+  std::string ignored;
+  std::string& why = error ? *error : ignored;
+  std::string lower = Lower(path);
+  Decoded decoded;
+  bool ok;
+  if (EndsWith(lower, ".bmp")) {
+    ok = DecodeBmp(path, &decoded, &why);
+  } else if (EndsWith(lower, ".jpg") || EndsWith(lower, ".jpeg")) {
+    ok = DecodeJpeg(path, &decoded, &why);
+  } else {
+    why = "cannot load " + path + ": not a .bmp or .jpg picture";
+    ok = false;
+  }
+  if (!ok) return false;
+  BitmapPixels& p = *pixels_;
+  if (p.width != decoded.width || p.height != decoded.height) p.Resize(decoded.width, decoded.height);
+  p.BeginDirect();
+  for (int y = 0; y < p.height; ++y)
+    std::memcpy(p.Row(y), decoded.pixels.data() + size_t(y) * size_t(p.width), size_t(p.width) * 4);
+  p.EndDirect();
+  return true;
+}
+
+bool Bitmap::SavePng(const std::string& path, std::string* error) const {
+  pixels_->BeginDirect();
+  cairo_status_t status = Empty() ? CAIRO_STATUS_INVALID_SIZE
+                                  : cairo_surface_write_to_png(pixels_->surface, path.c_str());
+  if (status != CAIRO_STATUS_SUCCESS) {
+    if (error) *error = "cannot write " + path + ": " + cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
+bool Bitmap::SaveBmp(const std::string& path, std::string* error) const {
+  const BitmapPixels& p = *pixels_;
+  const std::uint32_t row_bytes = (std::uint32_t(p.width) * 3 + 3) & ~3u;
+  const std::uint32_t image_bytes = row_bytes * std::uint32_t(p.height);
+  std::string out;
+  out.reserve(54 + image_bytes);
+  out += "BM";
+  PutLe(out, 54 + image_bytes, 4);
+  PutLe(out, 0, 4);
+  PutLe(out, 54, 4);
+  PutLe(out, 40, 4);  // BITMAPINFOHEADER
+  PutLe(out, std::uint32_t(p.width), 4);
+  PutLe(out, std::uint32_t(p.height), 4);  // positive: bottom-up rows
+  PutLe(out, 1, 2);
+  PutLe(out, 24, 2);
+  PutLe(out, 0, 4);  // BI_RGB
+  PutLe(out, image_bytes, 4);
+  PutLe(out, 2835, 4);  // 72 DPI
+  PutLe(out, 2835, 4);
+  PutLe(out, 0, 4);
+  PutLe(out, 0, 4);
+  p.BeginDirect();
+  for (int y = p.height - 1; y >= 0; --y) {
+    const std::uint32_t* row = p.Row(y);
+    for (int x = 0; x < p.width; ++x) {
+      out.push_back(char(row[x] & 0xFF));
+      out.push_back(char((row[x] >> 8) & 0xFF));
+      out.push_back(char((row[x] >> 16) & 0xFF));
+    }
+    out.append(row_bytes - std::uint32_t(p.width) * 3, '\0');
+  }
+  return WriteFileAtomically(path, out, error);
+}
+
+void Bitmap::SetSize(int width, int height) {
+  if (width != pixels_->width || height != pixels_->height) pixels_->Resize(width, height);
+}
+
+int Bitmap::Width() const { return pixels_->width; }
+int Bitmap::Height() const { return pixels_->height; }
+
 Colour Bitmap::TransparentColour() const { return Pixel(0, Height() - 1); }
-Colour Bitmap::Pixel(int, int) const { return kBlack; }
-void Bitmap::SetPixel(int, int, Colour) {}
-Canvas& Bitmap::canvas() { if (!canvas_) canvas_.reset(new Canvas(*this)); return *canvas_; }
+
+Colour Bitmap::Pixel(int x, int y) const {
+  if (!pixels_->Inside(x, y)) return kBlack;
+  pixels_->BeginDirect();
+  return FromPixel(pixels_->Row(y)[x]);
+}
+
+void Bitmap::SetPixel(int x, int y, Colour c) {
+  if (!pixels_->Inside(x, y)) return;
+  pixels_->BeginDirect();
+  pixels_->Row(y)[x] = ToPixel(c);
+  cairo_surface_mark_dirty_rectangle(pixels_->surface, x, y, 1, 1);
+}
+
+Canvas& Bitmap::canvas() {
+  if (!canvas_) canvas_ = std::make_unique<Canvas>(*this);
+  return *canvas_;
+}
+
 }  // namespace kv

@@ -1,32 +1,432 @@
 #include "platform/canvas.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 #include "platform/bitmap.h"
+#include "platform/pixels.h"
+#include "platform/text.h"
+
 namespace kv {
-struct CanvasState { Colour pen = kBlack, brush = kWhite, font = kBlack; int pen_width = 1; BrushStyle style = BrushStyle::Solid; };
-Canvas::Canvas(Bitmap& target) : target_(target), state_(new CanvasState) {}
+
+namespace {
+
+// ---------------------------------------------------------------- fonts
+
+// The game's two Gothic faces and the metric-compatible IPA faces that
+// stand in for them. Unknown names fall back to the window face.
+struct FaceName {
+  const char* game_name;  // UTF-8
+  const char* family;
+};
+constexpr FaceName kFaces[] = {
+    {"ＭＳ Ｐゴシック", "IPAPGothic"},
+    {"ＭＳ ゴシック", "IPAGothic"},
+};
+constexpr int kFaceCount = int(std::size(kFaces));
+constexpr int kWindowFace = 0;
+
+int FaceIndex(const std::string& sjis_name) {
+  std::string utf8 = ToUtf8(sjis_name);
+  for (int i = 0; i < kFaceCount; ++i)
+    if (utf8 == kFaces[i].game_name) return i;
+  return kWindowFace;
+}
+
+struct FontKey {
+  int face = kWindowFace;
+  int pixels = 15;
+  bool bold = true;
+  bool italic = false;
+  bool operator==(const FontKey&) const = default;
+};
+
+// The fontconfig match for a face; bold is synthesised (the IPA faces have
+// no bold), the look of the glyphs is left to our own font options.
+FcPattern* MatchFace(int face, bool bold, std::string* family_found) {
+  FcPattern* want = FcPatternCreate();
+  FcPatternAddString(want, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFaces[face].family));
+  FcPatternAddInteger(want, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcConfigSubstitute(nullptr, want, FcMatchPattern);
+  FcDefaultSubstitute(want);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, want, &result);
+  FcPatternDestroy(want);
+  if (!match) return nullptr;
+  FcChar8* family = nullptr;
+  if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family_found)
+    *family_found = reinterpret_cast<const char*>(family);
+  for (const char* option : {FC_EMBOLDEN, FC_ANTIALIAS, FC_HINTING, FC_HINT_STYLE, FC_AUTOHINT,
+                             FC_RGBA, FC_LCD_FILTER})
+    FcPatternDel(match, option);
+  FcPatternAddBool(match, FC_EMBOLDEN, bold ? FcTrue : FcFalse);
+  return match;
+}
+
+cairo_font_face_t* FontFace(int face, bool bold) {
+  static cairo_font_face_t* faces[kFaceCount][2] = {};
+  cairo_font_face_t*& slot = faces[face][bold];
+  if (slot) return slot;
+  std::string family;
+  FcPattern* match = MatchFace(face, bold, &family);
+  if (family != kFaces[face].family) {
+    std::fprintf(stderr, "kv: font %s not found, drawing with \"%s\" (install fonts-ipafont-gothic)\n",
+                 kFaces[face].family, family.c_str());
+  }
+  if (match) {
+    slot = cairo_ft_font_face_create_for_pattern(match);
+    FcPatternDestroy(match);
+  } else {
+    slot = cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                                      bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  }
+  return slot;
+}
+
+// A sized font with its metrics, built once per key for the process.
+struct SizedFont {
+  FontKey key;
+  cairo_scaled_font_t* font = nullptr;
+  int ascent = 0;
+  int height = 0;
+};
+
+const SizedFont& Font(const FontKey& key) {
+  static std::vector<SizedFont> fonts;
+  for (const SizedFont& f : fonts)
+    if (f.key == key) return f;
+  cairo_matrix_t matrix;
+  // Cairo ignores fontconfig's synthetic oblique, so italic is a shear here.
+  cairo_matrix_init(&matrix, key.pixels, 0, key.italic ? -0.2 * key.pixels : 0, key.pixels, 0, 0);
+  cairo_matrix_t identity;
+  cairo_matrix_init_identity(&identity);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);  // whole-pixel widths
+  SizedFont made;
+  made.key = key;
+  made.font = cairo_scaled_font_create(FontFace(key.face, key.bold), &matrix, &identity, options);
+  cairo_font_options_destroy(options);
+  cairo_font_extents_t extents;
+  cairo_scaled_font_extents(made.font, &extents);
+  made.ascent = int(std::lround(extents.ascent));
+  made.height = made.ascent + int(std::lround(extents.descent));
+  fonts.push_back(made);
+  return fonts.back();
+}
+
+// MulDiv(points, 96, 72): points at 96 DPI, rounded half away from zero.
+int PointsToPixels(int points) { return (std::abs(points) * 96 + 36) / 72; }
+
+// ---------------------------------------------------------------- pixels
+
+void SetSource(cairo_t* cr, Colour c) {
+  cairo_set_source_rgb(cr, RedOf(c) / 255.0, GreenOf(c) / 255.0, BlueOf(c) / 255.0);
+}
+
+// Fills [x1,x2) x [y1,y2), clipped to the picture.
+void FillBox(BitmapPixels& p, int x1, int y1, int x2, int y2, Colour c) {
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, p.width);
+  y2 = std::min(y2, p.height);
+  if (x1 >= x2 || y1 >= y2) return;
+  const std::uint32_t v = ToPixel(c);
+  p.BeginDirect();
+  for (int y = y1; y < y2; ++y) std::fill(p.Row(y) + x1, p.Row(y) + x2, v);
+  cairo_surface_mark_dirty_rectangle(p.surface, x1, y1, x2 - x1, y2 - y1);
+}
+
+// A one-pixel line as GDI draws it: every pixel from the start up to, but
+// not including, the end point.
+void ThinLine(BitmapPixels& p, int x0, int y0, int x1, int y1, Colour c) {
+  const std::uint32_t v = ToPixel(c);
+  const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  p.BeginDirect();
+  while (x0 != x1 || y0 != y1) {
+    if (p.Inside(x0, y0)) p.Row(y0)[x0] = v;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+  p.EndDirect();
+}
+
+// Block transfers. A box with its far edge before its near edge is drawn
+// mirrored along that axis.
+enum class Combine { Copy, Or, Key };
+
+struct Box {
+  int x1, y1, x2, y2;
+};
+
+// The source rows are read through this, so copying a bitmap onto itself
+// reads the picture as it was before the copy.
+std::vector<std::uint32_t>& Scratch() {
+  static std::vector<std::uint32_t> scratch;
+  return scratch;
+}
+
+std::vector<int>& ColumnMap() {
+  static std::vector<int> columns;
+  return columns;
+}
+
+// Nearest-neighbour transfer of the source box into the destination box.
+void Transfer(BitmapPixels& dst, Box d, const BitmapPixels& src, Box s, Combine how) {
+  bool mirror_x = false, mirror_y = false;
+  if (d.x2 < d.x1) std::swap(d.x1, d.x2), mirror_x = !mirror_x;
+  if (d.y2 < d.y1) std::swap(d.y1, d.y2), mirror_y = !mirror_y;
+  if (s.x2 < s.x1) std::swap(s.x1, s.x2), mirror_x = !mirror_x;
+  if (s.y2 < s.y1) std::swap(s.y1, s.y2), mirror_y = !mirror_y;
+  const int dw = d.x2 - d.x1, dh = d.y2 - d.y1, sw = s.x2 - s.x1, sh = s.y2 - s.y1;
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || src.width == 0 || src.height == 0) return;
+  const int cx1 = std::max(d.x1, 0), cx2 = std::min(d.x2, dst.width);
+  const int cy1 = std::max(d.y1, 0), cy2 = std::min(d.y2, dst.height);
+  if (cx1 >= cx2 || cy1 >= cy2) return;
+
+  src.BeginDirect();
+  dst.BeginDirect();
+  const std::uint32_t key = src.Row(src.height - 1)[0] & kRgbMask;
+
+  // Source column for each destination column; -1 where it falls outside
+  // the source picture (that destination pixel is left alone).
+  std::vector<int>& columns = ColumnMap();
+  columns.resize(size_t(cx2 - cx1));
+  for (int x = cx1; x < cx2; ++x) {
+    int i = x - d.x1;
+    if (mirror_x) i = dw - 1 - i;
+    const int col = s.x1 + int((2LL * i + 1) * sw / (2LL * dw));
+    columns[size_t(x - cx1)] = (col >= 0 && col < src.width) ? col : -1;
+  }
+
+  // Reading from the destination itself: take a copy of the source first.
+  const std::uint32_t* src_data = reinterpret_cast<const std::uint32_t*>(src.data);
+  size_t src_pitch = size_t(src.stride) / 4;
+  if (&src == &dst) {
+    std::vector<std::uint32_t>& scratch = Scratch();
+    scratch.resize(size_t(src.width) * size_t(src.height));
+    for (int y = 0; y < src.height; ++y)
+      std::memcpy(scratch.data() + size_t(y) * size_t(src.width), src.Row(y), size_t(src.width) * 4);
+    src_data = scratch.data();
+    src_pitch = size_t(src.width);
+  }
+
+  const bool straight = !mirror_x && dw == sw && s.x1 + (cx1 - d.x1) >= 0 &&
+                        s.x1 + (cx2 - d.x1) <= src.width;
+  for (int y = cy1; y < cy2; ++y) {
+    int j = y - d.y1;
+    if (mirror_y) j = dh - 1 - j;
+    const int row = s.y1 + int((2LL * j + 1) * sh / (2LL * dh));
+    if (row < 0 || row >= src.height) continue;
+    const std::uint32_t* from = src_data + size_t(row) * src_pitch;
+    std::uint32_t* to = dst.Row(y);
+    if (straight && how == Combine::Copy) {
+      std::memcpy(to + cx1, from + s.x1 + (cx1 - d.x1), size_t(cx2 - cx1) * 4);
+      continue;
+    }
+    const int* col = columns.data();
+    for (int x = cx1; x < cx2; ++x, ++col) {
+      if (*col < 0) continue;
+      const std::uint32_t v = from[*col];
+      switch (how) {
+        case Combine::Copy: to[x] = v; break;
+        case Combine::Or: to[x] = (to[x] | v) & kRgbMask; break;
+        case Combine::Key:
+          if ((v & kRgbMask) != key) to[x] = v;
+          break;
+      }
+    }
+  }
+  cairo_surface_mark_dirty_rectangle(dst.surface, cx1, cy1, cx2 - cx1, cy2 - cy1);
+}
+
+}  // namespace
+
+std::string MatchedFontFamily(const std::string& sjis_name) {
+  std::string family;
+  FcPattern* match = MatchFace(FaceIndex(sjis_name), false, &family);
+  if (match) FcPatternDestroy(match);
+  return family;
+}
+
+struct CanvasState {
+  Colour pen = kBlack;
+  int pen_width = 1;
+  Colour brush = kWhite;
+  BrushStyle brush_style = BrushStyle::Solid;
+  FontKey font;
+  Colour font_colour = kBlack;
+  int x = 0, y = 0;  // pen position
+};
+
+Canvas::Canvas(Bitmap& target) : target_(target), state_(std::make_unique<CanvasState>()) {}
 Canvas::~Canvas() = default;
+
 void Canvas::SetPenColour(Colour c) { state_->pen = c; }
 Colour Canvas::PenColour() const { return state_->pen; }
-void Canvas::SetPenWidth(int width) { if (width >= 0) state_->pen_width = width; }
+void Canvas::SetPenWidth(int width) {
+  if (width >= 0) state_->pen_width = width;
+}
 int Canvas::PenWidth() const { return state_->pen_width; }
+
 void Canvas::SetBrushColour(Colour c) { state_->brush = c; }
 Colour Canvas::BrushColour() const { return state_->brush; }
-void Canvas::SetBrushStyle(BrushStyle style) { state_->style = style; }
-BrushStyle Canvas::GetBrushStyle() const { return state_->style; }
-void Canvas::SetFontName(const std::string&) {}
-void Canvas::SetFontSize(int) {}
-void Canvas::SetFontHeight(int) {}
-void Canvas::SetFontStyle(bool, bool) {}
-void Canvas::SetFontColour(Colour c) { state_->font = c; }
-Colour Canvas::FontColour() const { return state_->font; }
-void Canvas::MoveTo(int, int) {}
-void Canvas::LineTo(int, int) {}
-void Canvas::Rectangle(int, int, int, int) {}
-void Canvas::Ellipse(int, int, int, int) {}
-void Canvas::TextOut(int, int, const std::string&) {}
-int Canvas::TextWidth(const std::string& s) { return int(s.size()) * 8; }
-int Canvas::TextHeight(const std::string&) { return 15; }
-void Canvas::CopyRect(int, int, int, int, const Bitmap&, int, int, int, int) {}
-void Canvas::BitBlt(int, int, int, int, const Bitmap&, int, int, RasterOp) {}
-void Canvas::Draw(int, int, const Bitmap&) {}
-void Canvas::StretchDraw(int, int, int, int, const Bitmap&) {}
+void Canvas::SetBrushStyle(BrushStyle style) { state_->brush_style = style; }
+BrushStyle Canvas::GetBrushStyle() const { return state_->brush_style; }
+
+void Canvas::SetFontName(const std::string& sjis_name) { state_->font.face = FaceIndex(sjis_name); }
+void Canvas::SetFontSize(int points) { state_->font.pixels = std::max(1, PointsToPixels(points)); }
+void Canvas::SetFontHeight(int pixels) { state_->font.pixels = std::max(1, std::abs(pixels)); }
+void Canvas::SetFontStyle(bool bold, bool italic) {
+  state_->font.bold = bold;
+  state_->font.italic = italic;
+}
+void Canvas::SetFontColour(Colour c) { state_->font_colour = c; }
+Colour Canvas::FontColour() const { return state_->font_colour; }
+
+void Canvas::MoveTo(int x, int y) {
+  state_->x = x;
+  state_->y = y;
+}
+
+void Canvas::LineTo(int x, int y) {
+  BitmapPixels& p = target_.pixels();
+  const CanvasState& s = *state_;
+  if (s.pen_width <= 1) {
+    ThinLine(p, s.x, s.y, x, y, s.pen);
+  } else {
+    cairo_t* cr = p.Context();
+    cairo_new_path(cr);
+    cairo_move_to(cr, s.x + 0.5, s.y + 0.5);
+    cairo_line_to(cr, x + 0.5, y + 0.5);
+    cairo_set_line_width(cr, s.pen_width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    SetSource(cr, s.pen);
+    cairo_stroke(cr);
+  }
+  MoveTo(x, y);
+}
+
+void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  if (x1 == x2 || y1 == y2) return;
+  BitmapPixels& p = target_.pixels();
+  const CanvasState& s = *state_;
+  if (s.brush_style == BrushStyle::Solid) FillBox(p, x1, y1, x2, y2, s.brush);
+  if (s.pen_width <= 1) {
+    FillBox(p, x1, y1, x2, y1 + 1, s.pen);
+    FillBox(p, x1, y2 - 1, x2, y2, s.pen);
+    FillBox(p, x1, y1, x1 + 1, y2, s.pen);
+    FillBox(p, x2 - 1, y1, x2, y2, s.pen);
+    return;
+  }
+  cairo_t* cr = p.Context();
+  cairo_new_path(cr);
+  cairo_rectangle(cr, x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1);
+  cairo_set_line_width(cr, s.pen_width);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  SetSource(cr, s.pen);
+  cairo_stroke(cr);
+}
+
+void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  if (x1 == x2 || y1 == y2) return;
+  BitmapPixels& p = target_.pixels();
+  const CanvasState& s = *state_;
+  // Two pixels across or less: the outline covers the whole box.
+  if (x2 - x1 <= 2 || y2 - y1 <= 2) {
+    if (s.pen_width <= 1) {
+      FillBox(p, x1, y1, x2, y2, s.pen);
+      return;
+    }
+  }
+  // The outline runs through the centres of the box's outer pixels.
+  const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
+  const double rx = std::max((x2 - x1 - 1) / 2.0, 0.25), ry = std::max((y2 - y1 - 1) / 2.0, 0.25);
+  cairo_t* cr = p.Context();
+  cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+  if (s.brush_style == BrushStyle::Solid) {
+    SetSource(cr, s.brush);
+    cairo_fill_preserve(cr);
+  }
+  cairo_set_line_width(cr, std::max(s.pen_width, 1));
+  SetSource(cr, s.pen);
+  cairo_stroke(cr);
+}
+
+void Canvas::TextOut(int x, int y, const std::string& sjis) {
+  const SizedFont& font = Font(state_->font);
+  BitmapPixels& p = target_.pixels();
+  std::string utf8 = ToUtf8(sjis);
+  if (state_->brush_style == BrushStyle::Solid) {
+    cairo_text_extents_t extents;
+    cairo_scaled_font_text_extents(font.font, utf8.c_str(), &extents);
+    FillBox(p, x, y, x + int(std::lround(extents.x_advance)), y + font.height, state_->brush);
+  }
+  if (utf8.empty()) return;
+  cairo_t* cr = p.Context();
+  cairo_new_path(cr);
+  cairo_set_scaled_font(cr, font.font);
+  SetSource(cr, state_->font_colour);
+  cairo_move_to(cr, x, y + font.ascent);
+  cairo_show_text(cr, utf8.c_str());
+}
+
+int Canvas::TextWidth(const std::string& sjis) {
+  if (sjis.empty()) return 0;
+  cairo_text_extents_t extents;
+  cairo_scaled_font_text_extents(Font(state_->font).font, ToUtf8(sjis).c_str(), &extents);
+  return int(std::lround(extents.x_advance));
+}
+
+int Canvas::TextHeight(const std::string&) { return Font(state_->font).height; }
+
+void Canvas::CopyRect(int dx1, int dy1, int dx2, int dy2, const Bitmap& src, int sx1, int sy1,
+                      int sx2, int sy2) {
+  Transfer(target_.pixels(), {dx1, dy1, dx2, dy2}, src.pixels(), {sx1, sy1, sx2, sy2}, Combine::Copy);
+}
+
+void Canvas::BitBlt(int dx, int dy, int width, int height, const Bitmap& src, int sx, int sy,
+                    RasterOp op) {
+  if (width <= 0 || height <= 0) return;
+  Transfer(target_.pixels(), {dx, dy, dx + width, dy + height}, src.pixels(),
+           {sx, sy, sx + width, sy + height}, op == RasterOp::Or ? Combine::Or : Combine::Copy);
+}
+
+void Canvas::Draw(int x, int y, const Bitmap& src) {
+  Transfer(target_.pixels(), {x, y, x + src.Width(), y + src.Height()}, src.pixels(),
+           {0, 0, src.Width(), src.Height()}, src.Transparent() ? Combine::Key : Combine::Copy);
+}
+
+void Canvas::StretchDraw(int x1, int y1, int x2, int y2, const Bitmap& src) {
+  Transfer(target_.pixels(), {x1, y1, x2, y2}, src.pixels(), {0, 0, src.Width(), src.Height()},
+           src.Transparent() ? Combine::Key : Combine::Copy);
+}
+
 }  // namespace kv

@@ -72,4 +72,8 @@ class Canvas {
   std::unique_ptr<CanvasState> state_;
 };
 
+// The font family fontconfig found for one of the game's face names
+// (UTF-8), so a missing Japanese font can be noticed before play.
+std::string MatchedFontFamily(const std::string& sjis_name);
+
 }  // namespace kv

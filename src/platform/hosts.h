@@ -21,6 +21,7 @@ class HeadlessHost : public Host {
   explicit HeadlessHost(Form& form);
   ~HeadlessHost() override;
 
+  // 0: no limit (the run ends when the window closes).
   void SetTickLimit(int ticks) { tick_limit_ = ticks; }
   void SetScript(std::vector<InputEvent> events);
   void SetShots(std::vector<int> ticks, std::string dir);
@@ -44,11 +45,16 @@ class HeadlessHost : public Host {
  private:
   void RunOneTick();
   bool NextEventIsAnswer(bool* yes);
+  bool LimitReached() const;
+  void DeliverDueEvents(int tick);
+  void WriteShot(int tick);
+  int RunDialog(const std::string& sjis_text, bool yes_no, bool take_queued);
 
   Form& form_;
   int tick_limit_ = 0;
   int ticks_run_ = 0;
   double clock_days_;
+  long long elapsed_ms_ = 0;
   std::vector<InputEvent> script_;
   size_t next_event_ = 0;
   std::vector<int> shot_ticks_;
