@@ -362,6 +362,20 @@ TEST_F(ResultsTest, NothingWhileTheGameIsOver) {
   EXPECT_FALSE(g.last_result.shown);
 }
 
+// A save may carry values outside the game's tables; the result screen must
+// neither read nor write past them.
+TEST_F(ResultsTest, OutOfRangeDifficultyAndMissionFromASaveAreHarmless) {
+  g.my.Difficulty = 4;
+  g.my.Mission = 7;
+  g.my.TotalScore = 500;
+  g.my.Hits = 2000000000;
+  g.my.ShotsFired = 3;
+  ShowResults(g);
+  EXPECT_EQ(g.last_result.rank_in, 0);
+  EXPECT_EQ(g.last_result.hit_grade, "FANTASTIC");
+  EXPECT_EQ(g.ScreenMode, 1);
+}
+
 TEST_F(ResultsTest, RankingInsertsBelowEqualScoresAndDropsTheTenth) {
   const int table[10] = {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
   struct Case {
