@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/autoplay.h"
 #include "core/command_line.h"
 #include "core/game.h"
 #include "core/main_window.h"
@@ -42,6 +43,11 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options) {
   if (!kv::FormCreate(*game, &error)) {
     host.ReportError("cannot start: " + error);
     return 1;
+  }
+  std::unique_ptr<kv::Autoplay> player;
+  if (options.autoplay >= 0) {
+    player = std::make_unique<kv::Autoplay>(*game, options.autoplay);
+    host.SetBeforeTick([&player](int tick) { player->BeforeTick(tick); });
   }
   int status = host.Run();
   kv::FormDestroy(*game);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/form.h"
+
+namespace kv {
+
+struct Game;
+
+// A built-in player for one difficulty. It reads the game state to decide,
+// but acts only through input events, exactly as a person would: pointer
+// moves, button presses and releases, keys. Once the game-clear screen shows
+// it stops acting.
+class Autoplay {
+ public:
+  Autoplay(Game& g, int difficulty);
+  // Acts before tick `tick` runs.
+  void BeforeTick(int tick);
+
+ private:
+  void OnTitle();
+  void OnDifficultyScreen();
+  void InMission();
+  void BetweenMissions();
+  void InShop();
+
+  bool UseFirstAid();
+  bool ChangeWeapon();
+  void Scroll(int target_view_x);
+  void AimAndFire(int target);
+  int ChooseTarget() const;
+  int WantedWeapon(int target) const;
+  bool PressMenuToward(const char* entry_utf8, const char* submenu_utf8);
+
+  void PressButton(const Label& button);
+  void Key(int key);
+  void Move(int x, int y);
+  void Press(MouseButton button, int x, int y);
+  void Release(MouseButton button);
+  void ReleaseAll();
+
+  Game& g_;
+  int difficulty_;
+  int wait_ = 0;  // ticks to let pass before the next step
+  bool left_held_ = false, right_held_ = false;
+  int pointer_x_ = 300, pointer_y_ = 200;
+  bool done_ = false;
+};
+
+}  // namespace kv
