@@ -1,14 +1,15 @@
 #include "platform/bitmap.h"
 
-#include <SDL.h>
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include <SDL.h>
+#include <jpeglib.h>
 
 #include "platform/canvas.h"
 #include "platform/files.h"

@@ -1,0 +1,66 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "support/test_game.h"
+
+namespace kv {
+namespace {
+
+TEST(Text, Cp932RoundTrip) {
+  const std::string utf8 = "所持金: 1200＄ ――   銃   ―― きろく.txt ABC";
+  const std::string sjis = Sjis(utf8);
+  EXPECT_EQ(Sjis("買う"), "\x94\x83\x82\xA4");
+  EXPECT_EQ(Sjis("ABC"), "ABC");
+  EXPECT_EQ(ToUtf8(sjis), utf8);
+}
+
+TEST(Text, UndecodableBytesBecomeReplacementCharacters) {
+  EXPECT_EQ(ToUtf8("A\xFF" "B"), "A\xEF\xBF\xBD" "B");
+  EXPECT_EQ(ToUtf8("C\x82"), "C\xEF\xBF\xBD");  // a lead byte cut off at the end
+}
+
+class Files : public ::testing::Test {
+ protected:
+  ~Files() override { std::filesystem::remove_all(dir); }
+  std::string dir = test::MakeTempDir();
+};
+
+TEST_F(Files, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
+  const std::string path = dir + "/my.dat";
+  std::string error, bytes;
+  ASSERT_TRUE(WriteFileAtomically(path, "old", &error)) << error;
+  ASSERT_TRUE(WriteFileAtomically(path, "new\r\n", &error)) << error;
+  ASSERT_TRUE(ReadWholeFile(path, &bytes, &error));
+  EXPECT_EQ(bytes, "new\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  EXPECT_FALSE(WriteFileAtomically(dir + "/no/such/folder/my.dat", "x", &error));
+  EXPECT_NE(error.find("my.dat"), std::string::npos);
+  EXPECT_FALSE(ReadWholeFile(dir + "/none", &bytes, &error));
+}
+
+TEST_F(Files, BrokenCopiesNeverReplaceAnOlderOne) {
+  const std::string path = dir + "/my.dat";
+  std::ofstream(path) << "first";
+  EXPECT_EQ(KeepBrokenCopy(path), path + ".broken");
+  std::ofstream(path) << "second";
+  EXPECT_EQ(KeepBrokenCopy(path), path + ".broken.2");
+  EXPECT_EQ(KeepBrokenCopy(path), path + ".broken.3");
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(path + ".broken", &bytes, nullptr));
+  EXPECT_EQ(bytes, "first");
+  EXPECT_EQ(KeepBrokenCopy(dir + "/missing"), "");
+}
+
+TEST_F(Files, DirectoriesAndProgramFolder) {
+  EXPECT_TRUE(MakeDirectories(dir + "/a/b"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/a/b"));
+  EXPECT_FALSE(FileExists(dir + "/a"));
+  EXPECT_TRUE(FileExists(ProgramDirectory() + "/test_platform"));
+}
+
+}  // namespace
+}  // namespace kv
