@@ -116,10 +116,20 @@ const SizedFont& Font(const FontKey& key) {
   made.key = key;
   made.font = cairo_scaled_font_create(FontFace(key.face, key.bold), &matrix, &identity, options);
   cairo_font_options_destroy(options);
+  // The cell height from the face's design metrics, rounded as GDI rounds
+  // them (hinted extents would round both parts up and add a pixel).
   cairo_font_extents_t extents;
   cairo_scaled_font_extents(made.font, &extents);
-  made.ascent = int(std::lround(extents.ascent));
-  made.height = made.ascent + int(std::lround(extents.descent));
+  double ascent = extents.ascent, descent = extents.descent;
+  if (FT_Face face = cairo_ft_scaled_font_lock_face(made.font)) {
+    if (face->units_per_EM > 0) {
+      ascent = double(key.pixels) * face->ascender / face->units_per_EM;
+      descent = -double(key.pixels) * face->descender / face->units_per_EM;
+    }
+    cairo_ft_scaled_font_unlock_face(made.font);
+  }
+  made.ascent = int(std::lround(ascent));
+  made.height = made.ascent + int(std::lround(descent));
   fonts.push_back(made);
   return fonts.back();
 }

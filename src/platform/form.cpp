@@ -39,6 +39,8 @@ bool Contains(const Control& c, int x, int y) {
   return x >= c.left && y >= c.top && x < c.left + c.width && y < c.top + c.height;
 }
 
+int ButtonBit(MouseButton b) { return 1 << int(b); }
+
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Byte length of the Shift-JIS character at s[i].
@@ -303,17 +305,21 @@ void Form::WindowToControl(const Control& c, int x, int y, int* lx, int* ly) con
 }
 
 void Form::MouseDown(MouseButton button, int x, int y) {
+  pointer_x_ = x;
+  pointer_y_ = y;
   if (dialog.open) {
     if (button == MouseButton::Left) DialogMouseDown(x, y);
     return;
   }
   int lx = 0, ly = 0;
-  Control* target = ControlAt(x, y, &lx, &ly);
+  Control* target = capture_ ? capture_ : ControlAt(x, y, &lx, &ly);
+  if (capture_) WindowToControl(*capture_, x, y, &lx, &ly);
   if (!target) {
     if (OnMouseDown) OnMouseDown(button, x, y);
     return;
   }
   capture_ = target;
+  held_buttons_ |= ButtonBit(button);
   if (target == &item_list) {
     const int row = item_list.top_index + ly / std::max(1, item_list.item_height);
     if (row >= 0 && row < int(item_list.items.size())) item_list.item_index = row;
@@ -322,21 +328,24 @@ void Form::MouseDown(MouseButton button, int x, int y) {
 }
 
 void Form::MouseUp(MouseButton button, int x, int y) {
-  // A release still reaches the control that took the press, even under an
-  // open dialog, so no button stays held down in the game.
+  pointer_x_ = x;
+  pointer_y_ = y;
+  if (dialog.open) return;
   Control* target = capture_;
-  capture_ = nullptr;
   int lx = 0, ly = 0;
   if (target) {
     WindowToControl(*target, x, y, &lx, &ly);
+    held_buttons_ &= ~ButtonBit(button);
+    if (held_buttons_ == 0) capture_ = nullptr;
   } else {
-    if (dialog.open) return;
     target = ControlAt(x, y, &lx, &ly);
   }
   if (target && target->OnMouseUp) target->OnMouseUp(button, lx, ly);
 }
 
 void Form::MouseMove(int x, int y) {
+  pointer_x_ = x;
+  pointer_y_ = y;
   if (dialog.open) return;
   int lx = 0, ly = 0;
   Control* target = capture_;
@@ -346,6 +355,19 @@ void Form::MouseMove(int x, int y) {
     target = ControlAt(x, y, &lx, &ly);
   }
   if (target && target->OnMouseMove) target->OnMouseMove(lx, ly);
+}
+
+void Form::OpenDialog(const std::string& sjis_text, bool yes_no) {
+  dialog = Dialog{true, yes_no, sjis_text, 0};
+  Control* target = capture_;
+  const int held = held_buttons_;
+  capture_ = nullptr;
+  held_buttons_ = 0;
+  if (!target || !target->OnMouseUp) return;
+  int lx = 0, ly = 0;
+  WindowToControl(*target, pointer_x_, pointer_y_, &lx, &ly);
+  for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle})
+    if (held & ButtonBit(b)) target->OnMouseUp(b, lx, ly);
 }
 
 void Form::KeyDown(int vk) {

@@ -115,6 +115,11 @@ class Form {
   void KeyDown(int vk);
   void KeyUp(int vk);
 
+  // Opens the modal dialog (the hosts' AskYesNo and ShowMessage). It takes
+  // the pointer: a control holding a pressed button is told of its release
+  // now, since the real release will go to the dialog.
+  void OpenDialog(const std::string& sjis_text, bool yes_no);
+
   // The window as the player sees it: cg, the visible controls, the dialog.
   void Compose(Bitmap& screen);
 
@@ -133,6 +138,8 @@ class Form {
 
   Host* host_ = nullptr;
   Control* capture_ = nullptr;
+  int held_buttons_ = 0;  // bit per MouseButton
+  int pointer_x_ = 0, pointer_y_ = 0;
   bool closed_ = false;
 };
 

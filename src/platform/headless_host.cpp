@@ -90,7 +90,7 @@ bool HeadlessHost::NextEventIsAnswer(bool* yes) {
 int HeadlessHost::RunDialog(const std::string& sjis_text, bool yes_no, bool take_queued) {
   Dialog& d = form_.dialog;
   const Dialog outer = d;  // a tick under this dialog may open another
-  d = Dialog{true, yes_no, sjis_text, 0};
+  form_.OpenDialog(sjis_text, yes_no);
   if (take_queued && !queued_answers_.empty()) {
     d.answer = queued_answers_.front() ? 1 : 2;
     queued_answers_.erase(queued_answers_.begin());

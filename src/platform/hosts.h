@@ -90,6 +90,11 @@ class SdlHost : public Host {
 
  private:
   struct Impl;
+  void Pump();
+  void RunTick();
+  void Present();
+  int RunDialog(const std::string& sjis_text, bool yes_no);
+
   std::unique_ptr<Impl> impl_;
   Form& form_;
   BeforeTick before_tick_;

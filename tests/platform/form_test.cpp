@@ -107,12 +107,21 @@ TEST(ListBox, DeleteKeepsTheSelectionOnTheSameEntry) {
   EXPECT_EQ(list.items, (std::vector<std::string>{"b", "d"}));
 }
 
+TEST_F(Routing, OpeningTheDialogReleasesAHeldButton) {
+  f.MouseDown(MouseButton::Left, 100, 100);
+  f.MouseDown(MouseButton::Right, 100, 100);
+  f.MouseMove(120, 110);
+  f.OpenDialog(Sjis("ロードしますか？"), true);
+  f.MouseUp(MouseButton::Left, 120, 110);  // reaches the dialog only
+  EXPECT_EQ(log, "down cg 100,100;down cg 100,100;move cg 120,110;up cg 120,110;up cg 120,110;");
+}
+
 TEST(Dialog, TakesAllInputUntilAnswered) {
   Form f;
   int pressed = 0;
   f.OnKeyDown = [&](int) { ++pressed; };
   f.cg.OnMouseDown = [&](MouseButton, int, int) { ++pressed; };
-  f.dialog = Dialog{true, true, Sjis("ロードしますか？"), 0};
+  f.OpenDialog(Sjis("ロードしますか？"), true);
   f.KeyDown(vk::kSpace);
   f.MouseDown(MouseButton::Left, 5, 5);
   EXPECT_EQ(pressed, 0);
@@ -126,7 +135,7 @@ TEST(Dialog, TakesAllInputUntilAnswered) {
 
 TEST(Dialog, ButtonsAnswerWhenClicked) {
   Form f;
-  f.dialog = Dialog{true, true, Sjis("本当に消えるけどいい？)"), 0};
+  f.OpenDialog(Sjis("本当に消えるけどいい？)"), true);
   Bitmap screen;
   f.Compose(screen);
   // Find the two grey buttons on the row through the lower part of the box.
