@@ -217,27 +217,37 @@ void SdlHost::Impl::Deliver(Form& form, const SDL_Event& event) {
   DeliverInputEvent(form, e);
 }
 
-// One round of the loop: runs the tick when its deadline has come, else
-// waits for input until the deadline and hands over everything pending.
+// One round of the loop: hands over the pending input first (input goes
+// before the timer, as on Windows, so slow ticks cannot starve it), then
+// runs the tick if its deadline has come, or else waits for input until it.
 void SdlHost::Pump() {
   Impl& m = *impl_;
+  SDL_Event event;
+  bool delivered = false;
+  while (!form_.Closed() && SDL_PollEvent(&event)) {
+    m.Deliver(form_, event);
+    delivered = true;
+  }
+  if (form_.Closed()) return;
   const Uint64 interval = Uint64(std::max(1, form_.Timer1.Interval));
-  Uint64 now = SDL_GetTicks64();
+  const Uint64 now = SDL_GetTicks64();
   if (m.next_tick == 0) m.next_tick = now + interval;
   if (form_.Timer1.Enabled && now >= m.next_tick) {
-    // After a stall, start counting again from now rather than catching up
-    // with a burst of ticks.
+    // After a stall, count again from now rather than catch up in a burst.
     m.next_tick = (now - m.next_tick >= interval) ? now + interval : m.next_tick + interval;
     RunTick();
     Present();
     return;
   }
+  if (delivered) {
+    Present();
+    return;
+  }
   const Uint64 wait = form_.Timer1.Enabled ? m.next_tick - now : 100;
-  SDL_Event event;
-  if (!SDL_WaitEventTimeout(&event, int(std::min<Uint64>(wait, 1000)))) return;
-  m.Deliver(form_, event);
-  while (!form_.Closed() && SDL_PollEvent(&event)) m.Deliver(form_, event);
-  Present();
+  if (SDL_WaitEventTimeout(&event, int(std::min<Uint64>(wait, 1000)))) {
+    m.Deliver(form_, event);
+    Present();
+  }
 }
 
 int SdlHost::Run() {
