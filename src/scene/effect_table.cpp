@@ -1,13 +1,125 @@
-// Placeholder until this part is built.
 #include "scene/effect_table.h"
+
 #include "core/game.h"
+#include "meta/message_log.h"
+#include "platform/canvas.h"
+#include "scene/effect_kinds.h"
 
 namespace kv {
 
-void SpawnText(Game&, int, int, int, const std::string&) {}
-void SpawnShot(Game&, int, int, int, int, int) {}
-void ClearEffects(Game&) {}
-void DrawEffects(Game&) {}
-int BounceOffset(int) { return 0; }
+namespace {
+
+constexpr int kBannerKind = 4;
+
+// The slot after the last one handed out; the table is a ring.
+int NextEffectSlot(Game& g) {
+  g.EffectCursor += 1;
+  if (g.EffectCursor > kEffectSlots - 1) g.EffectCursor = 0;
+  return g.EffectCursor;
+}
+
+// The six newest log lines as plates stacked up from the bottom left.
+void MessageStrip(Game& g) {
+  Canvas& c = g.cg().canvas();
+  for (int i = 0; i < 6; ++i) {
+    const tmoji_efe& line = g.message_log[i];
+    if (line.text.empty()) continue;
+    c.SetBrushStyle(BrushStyle::Solid);
+    c.SetBrushColour(Rgb(136, 68, 85));
+    c.SetPenColour(Rgb(136, 68, 85));
+    c.SetFontSize(9);
+    c.SetFontStyle(true);
+    const int x = 2;
+    const int y = 367 - 13 * i;
+    const int w = c.TextWidth(line.text);
+    c.Ellipse(x + w - 10, y, x + w + 9, y + 12);
+    c.Rectangle(x - 10, y, x, y + 12);
+    Colour colour;
+    if (LogLineColour(line.color, g.FrameCounter + i, &colour)) c.SetFontColour(colour);
+    c.TextOut(x, y, line.text);
+    c.SetFontSize(10);
+  }
+}
+
+void RunStep(Game& g, EffectStep& s) {
+  switch (g.effects.Kind[s.slot]) {
+    case 4: StepBanner(g, s); break;
+    case 6: StepMusicTitle(g, s); break;
+    case 16:
+    case 17:
+    case 19: StepPopup(g, s); break;
+    case 32: StepHurtFlash(g, s); break;
+    case 140: StepSwirl(g, s); break;
+    case 146: StepSmoke(g, s); break;
+    case 147: StepFireball(g, s); break;
+    case 159: StepDebris(g, s); break;
+    case 161: StepBlood(g, s); break;
+    case 189:
+    case 190: StepShockRing(g, s); break;
+    case 252:
+    case 254: StepSparks(g, s); break;
+    case 255: StepEnemyShot(g, s); break;
+    case 256: StepShell(g, s); break;
+    case 257: StepShellFlash(g, s); break;
+    case 258: StepRocket(g, s); break;
+    case 259: StepBullet(g, s); break;
+    case 260: StepGrenade(g, s); break;
+    default: break;  // no step: the slot only ages
+  }
+}
+
+}  // namespace
+
+void SpawnText(Game& g, int x, int y, int kind, const std::string& text) {
+  EffectTable& e = g.effects;
+  const int i = NextEffectSlot(g);
+  // A banner on screen is never overwritten by a text; the text is lost.
+  if (e.Active[i] >= 1 && e.Kind[i] == kBannerKind) return;
+  e.Active[i] = 1;
+  e.TargetX[i] = e.PosX[i] = x;
+  e.TargetY[i] = e.PosY[i] = y;
+  e.OriginX[i] = e.OriginY[i] = 0;
+  e.Kind[i] = kind;
+  e.Text[i] = text;
+  e.Work[i][0] = 0;
+}
+
+void SpawnShot(Game& g, int origin_x, int origin_y, int target_x, int target_y, int kind) {
+  EffectTable& e = g.effects;
+  const int i = NextEffectSlot(g);
+  e.Active[i] = 1;
+  e.TargetX[i] = target_x;
+  e.TargetY[i] = target_y;
+  e.PosX[i] = e.OriginX[i] = origin_x;
+  e.PosY[i] = e.OriginY[i] = origin_y;
+  e.Kind[i] = kind;
+  e.Work[i][0] = 0;
+}
+
+void ClearEffects(Game& g) {
+  for (int& active : g.effects.Active) active = 0;
+}
+
+void EndEffect(Game& g, int slot) { g.effects.Active[slot] = -1; }
+
+int BounceOffset(int active) {
+  static constexpr int kBounce[10] = {-12, -12, -10, 6, 4, -3, -2, 3, 2, -1};
+  if (active >= 0 && active <= 9) return kBounce[active];
+  if (active >= 10 && active <= 99) return 1;
+  return 0;
+}
+
+void DrawEffects(Game& g) {
+  MessageStrip(g);
+  EffectTable& e = g.effects;
+  for (int i = 0; i < kEffectSlots; ++i) {
+    if (e.Active[i] < 1) continue;
+    // Banners age only on odd ticks, so they stay twice as long.
+    e.Active[i] += e.Kind[i] == kBannerKind ? g.FrameCounter % 2 : 1;
+    EffectStep step{i, e.TargetX[i], e.TargetY[i], BounceOffset(e.Active[i])};
+    RunStep(g, step);
+    g.bak().canvas().SetBrushStyle(BrushStyle::Solid);
+  }
+}
 
 }  // namespace kv
