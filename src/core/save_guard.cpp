@@ -12,6 +12,10 @@ namespace {
 
 void Tell(Game& g, const std::string& utf8) { g.host().ShowMessage(Sjis(utf8)); }
 
+void TellSaveFailed(Game& g, const std::string& error) {
+  if (!error.empty()) Tell(g, "セーブできませんでした。\r" + error);
+}
+
 // Keeps the unreadable file's bytes beside it and tells the player.
 void SetBrokenSaveAside(Game& g, const std::string& why) {
   const std::string kept = KeepBrokenCopy(g.paths.SaveFile());
@@ -37,14 +41,20 @@ void LoadSaveAtStartUp(Game& g) {
     return;
   }
   std::string error;
-  if (LoadGame(g, &error)) return;
+  if (LoadGame(g, &error)) {
+    TellSaveFailed(g, error);  // read, but not written back
+    return;
+  }
   SetBrokenSaveAside(g, error);
   StartFreshRecord(g);
 }
 
 bool ReloadSave(Game& g) {
   std::string error;
-  if (LoadGame(g, &error)) return true;
+  if (LoadGame(g, &error)) {
+    TellSaveFailed(g, error);
+    return true;
+  }
   if (FileExists(g.paths.SaveFile())) {
     SetBrokenSaveAside(g, error);
   } else {
@@ -55,7 +65,7 @@ bool ReloadSave(Game& g) {
 
 void SaveOrReport(Game& g) {
   std::string error;
-  if (!SaveGame(g, &error)) Tell(g, "セーブできませんでした。\r" + error);
+  if (!SaveGame(g, &error)) TellSaveFailed(g, error);
 }
 
 }  // namespace kv
