@@ -179,6 +179,53 @@ void ThinLine(BitmapPixels& p, int x0, int y0, int x1, int y1, Colour c) {
   p.EndDirect();
 }
 
+// The pixels of row y inside the ellipse of the box [x1,x2) x [y1,y2): those
+// whose centres lie inside it. Returns false for a row outside it.
+bool EllipseSpan(int x1, int y1, int x2, int y2, int y, int* left, int* right) {
+  const double a = (x2 - x1) / 2.0, b = (y2 - y1) / 2.0;
+  const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
+  const double dy = (y + 0.5 - cy) / b;
+  if (y < y1 || y >= y2 || dy <= -1.0 || dy >= 1.0) return false;
+  const double half = a * std::sqrt(1.0 - dy * dy);
+  *left = int(std::ceil(cx - half - 0.5));
+  *right = int(std::floor(cx + half - 0.5));
+  return *left <= *right;
+}
+
+// An ellipse with a one-pixel pen, row by row: the outline is every pixel
+// of the shape that has a row above or below it not reaching that far, so
+// it stays closed; the brush fills the rest.
+void ThinEllipse(BitmapPixels& p, int x1, int y1, int x2, int y2, Colour pen, const Colour* brush) {
+  const std::uint32_t pen_pixel = ToPixel(pen), brush_pixel = brush ? ToPixel(*brush) : 0;
+  const int top = std::max(y1, 0), bottom = std::min(y2, p.height);
+  p.BeginDirect();
+  for (int y = top; y < bottom; ++y) {
+    int left, right;
+    if (!EllipseSpan(x1, y1, x2, y2, y, &left, &right)) continue;
+    int inner_left = left + 1, inner_right = right - 1;
+    for (int near : {y - 1, y + 1}) {
+      int l, r;
+      if (!EllipseSpan(x1, y1, x2, y2, near, &l, &r)) {
+        inner_left = right + 1;  // the first or last row: all outline
+        inner_right = right;
+        break;
+      }
+      inner_left = std::max(inner_left, l);
+      inner_right = std::min(inner_right, r);
+    }
+    std::uint32_t* row = p.Row(y);
+    const int from = std::max(left, 0), to = std::min(right + 1, p.width);
+    for (int x = from; x < to; ++x) {
+      if (x >= inner_left && x <= inner_right) {
+        if (brush) row[x] = brush_pixel;
+      } else {
+        row[x] = pen_pixel;
+      }
+    }
+  }
+  p.EndDirect();
+}
+
 // Block transfers. A box with its far edge before its near edge is drawn
 // mirrored along that axis.
 enum class Combine { Copy, Or, Key };
@@ -248,8 +295,20 @@ void Transfer(BitmapPixels& dst, Box d, const BitmapPixels& src, Box s, Combine 
     if (row < 0 || row >= src.height) continue;
     const std::uint32_t* from = src_data + size_t(row) * src_pitch;
     std::uint32_t* to = dst.Row(y);
-    if (straight && how == Combine::Copy) {
-      std::memcpy(to + cx1, from + s.x1 + (cx1 - d.x1), size_t(cx2 - cx1) * 4);
+    if (straight) {
+      const std::uint32_t* in = from + s.x1 + (cx1 - d.x1);
+      std::uint32_t* out = to + cx1;
+      const int n = cx2 - cx1;
+      switch (how) {
+        case Combine::Copy: std::memcpy(out, in, size_t(n) * 4); break;
+        case Combine::Or:
+          for (int i = 0; i < n; ++i) out[i] = (out[i] | in[i]) & kRgbMask;
+          break;
+        case Combine::Key:
+          for (int i = 0; i < n; ++i)
+            if ((in[i] & kRgbMask) != key) out[i] = in[i];
+          break;
+      }
       continue;
     }
     const int* col = columns.data();
@@ -364,12 +423,9 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (x1 == x2 || y1 == y2) return;
   BitmapPixels& p = target_.pixels();
   const CanvasState& s = *state_;
-  // Two pixels across or less: the outline covers the whole box.
-  if (x2 - x1 <= 2 || y2 - y1 <= 2) {
-    if (s.pen_width <= 1) {
-      FillBox(p, x1, y1, x2, y2, s.pen);
-      return;
-    }
+  if (s.pen_width <= 1) {
+    ThinEllipse(p, x1, y1, x2, y2, s.pen, s.brush_style == BrushStyle::Solid ? &s.brush : nullptr);
+    return;
   }
   // The outline runs through the centres of the box's outer pixels.
   const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
