@@ -12,6 +12,7 @@ namespace {
 constexpr Colour kPanelText = Rgb(191, 192, 219);
 constexpr Colour kButtonGrey = Rgb(128, 128, 128);
 constexpr Colour kListHighlight = Rgb(0, 120, 215);
+constexpr Colour kDialogColour = Rgb(36, 36, 54);
 
 void Place(Control& c, const char* name, int left, int top, int width, int height,
            bool visible = true) {
@@ -199,9 +200,10 @@ void DrawButton(Canvas& canvas, int x, int y, const std::string& sjis) {
 
 void DrawDialog(Canvas& canvas, const Dialog& d) {
   const DialogLayout l = LayOutDialog(d);
-  FillRect(canvas, l.x, l.y, l.w, l.h, Rgb(21, 21, 30));
+  FillRect(canvas, l.x + 4, l.y + 4, l.w, l.h, kBlack);  // shadow
+  FillRect(canvas, l.x, l.y, l.w, l.h, kDialogColour);
   canvas.SetBrushStyle(BrushStyle::Clear);
-  canvas.SetPenColour(Rgb(104, 104, 151));
+  canvas.SetPenColour(Rgb(140, 140, 190));
   canvas.Rectangle(l.x, l.y, l.x + l.w, l.y + l.h);
   canvas.SetBrushStyle(BrushStyle::Solid);
   canvas.SetFontHeight(kDialogText);

@@ -126,7 +126,7 @@ TEST_F(Headless, ShotsShowTheComposedWindowWithItsDialog) {
   host.SetTickLimit(4);
   EXPECT_EQ(host.Run(), 0);
   EXPECT_EQ(CentrePixel(dir + "/frame-1.png"), 0x000000u);
-  EXPECT_EQ(CentrePixel(dir + "/frame-3.png"), 0x15151Eu) << "the dialog box";
+  EXPECT_EQ(CentrePixel(dir + "/frame-3.png"), 0x242436u) << "the dialog box";
   EXPECT_FALSE(std::filesystem::exists(dir + "/frame-2.png"));
   std::filesystem::remove_all(dir);
 }
