@@ -13,7 +13,8 @@ namespace kv {
 
 namespace {
 
-constexpr int kExplosionChannel = 4;
+// Explosions and the whizz of a near miss share one sound channel.
+constexpr int kShotSoundChannel = 4;
 
 // Actor kinds that react to a bullet in their own way.
 enum HitKind {
@@ -171,7 +172,7 @@ bool BulletHits(Game& g, int id, int px, int py) {
 void MissSound(Game& g) {
   static constexpr const char* kMisses[3] = {"miss.wav", "miss2.wav", "miss3.wav"};
   const int r = g.Random(6);
-  if (r < 3) PlayWave(g, 4, kMisses[r]);
+  if (r < 3) PlayWave(g, kShotSoundChannel, kMisses[r]);
 }
 
 void BlastDamage(Game& g, int x, int y, int size) {
@@ -236,7 +237,7 @@ void Explode(Game& g, int x, int y, int blast) {
   BlastDamage(g, x, y, size);
   if (blast == 1) {
     RocketDirectHit(g, x, y);
-    PlayWave(g, kExplosionChannel, "bom.wav");
+    PlayWave(g, kShotSoundChannel, "bom.wav");
   }
 }
 
@@ -338,7 +339,7 @@ void StepGrenade(Game& g, EffectStep& s) {
   const int flight = (400 - e.TargetY[s.slot]) / 30 + 10;
   if (e.Active[s.slot] <= flight) return;
   EndEffect(g, s.slot);
-  PlayWave(g, kExplosionChannel, "bom.wav");
+  PlayWave(g, kShotSoundChannel, "bom.wav");
   Explode(g, m.tx - g.ViewOffset(), e.TargetY[s.slot], 0);
 }
 
