@@ -1,4 +1,4 @@
-// Fire and smoke, shared by the burning wrecks and the night scenes.
+// Fire and smoke of the burning wrecks.
 #pragma once
 #include "paint.h"
 

@@ -95,10 +95,14 @@ double TextWidth(cairo_t* cr, const char* text, double size) {
   return e.x_advance;
 }
 
+double TextLeft(cairo_t* cr, const char* text, double x, double size, Align align) {
+  const double w = TextWidth(cr, text, size);
+  return align == Align::kLeft ? x : align == Align::kCentre ? x - w / 2 : x - w;
+}
+
 void Text(cairo_t* cr, const char* text, double x, double baseline, double size, Align align,
           Rgb fill, Rgb outline, double outline_width) {
-  const double w = TextWidth(cr, text, size);
-  const double left = align == Align::kLeft ? x : align == Align::kCentre ? x - w / 2 : x - w;
+  const double left = TextLeft(cr, text, x, size, align);
   cairo_new_path(cr);
   cairo_move_to(cr, left, baseline);
   cairo_text_path(cr, text);

@@ -75,6 +75,8 @@ void VerticalGradient(cairo_t* cr, double x, double y, double w, double h,
 // optional outline drawn under the fill.
 enum class Align { kLeft, kCentre, kRight };
 double TextWidth(cairo_t* cr, const char* text, double size);
+// Where the text starts so that x is its left edge, centre or right edge.
+double TextLeft(cairo_t* cr, const char* text, double x, double size, Align align);
 void Text(cairo_t* cr, const char* text, double x, double baseline, double size, Align align,
           Rgb fill, Rgb outline, double outline_width);
 

@@ -143,14 +143,19 @@ void Cumulus(cairo_t* cr, Rng& rng, Point c, double width, Rgb light, Rgb shade)
     Point at;
     double r;
   };
-  Puff puffs[18];
+  Puff puffs[24];
   for (Puff& p : puffs) {
     const double t = rng.Uniform(-1, 1);
-    const double r = width * rng.Uniform(0.1, 0.2) * (1.2 - std::abs(t) * 0.6);
-    p = {{c.x + t * width / 2, c.y - r * rng.Uniform(0.2, 1.0) * (1.3 - std::abs(t))}, r};
+    const double r = width * rng.Uniform(0.1, 0.2) * (1.2 - std::abs(t) * 0.5);
+    p = {{c.x + t * width * 0.4, c.y - r * rng.Uniform(0.2, 1.0) * (1.3 - std::abs(t))}, r};
   }
-  for (const Puff& p : puffs) RadialFade(cr, {p.at.x, p.at.y + p.r * 0.35}, p.r * 1.15, shade, 0.8, 0.6, 0.7);
-  for (const Puff& p : puffs) RadialFade(cr, {p.at.x, p.at.y - p.r * 0.1}, p.r, light, 0.95, 0.6, 0.85);
+  // Heaped tops over a flat base: the puffs end at the cloud's floor.
+  cairo_save(cr);
+  cairo_rectangle(cr, c.x - width, c.y - width, 2 * width, width + width * 0.12);
+  cairo_clip(cr);
+  for (const Puff& p : puffs) RadialFade(cr, {p.at.x, p.at.y + p.r * 0.18}, p.r * 1.06, shade, 0.9, 0.8, 0.85);
+  for (const Puff& p : puffs) RadialFade(cr, {p.at.x, p.at.y - p.r * 0.12}, p.r, light, 1.0, 0.8, 0.95);
+  cairo_restore(cr);
 }
 
 void BarbedWire(cairo_t* cr, double x0, double x1, double y, double scale, Rgb colour) {

@@ -19,8 +19,7 @@ constexpr Rgb kSteelDark = Rgb8(138, 128, 108);
 
 // Big lettering with a steel gradient, a dark outline and a drop shadow.
 void SteelText(cairo_t* cr, const char* text, double x, double baseline, double size, Align align) {
-  const double w = TextWidth(cr, text, size);
-  const double left = align == Align::kLeft ? x : align == Align::kCentre ? x - w / 2 : x - w;
+  const double left = TextLeft(cr, text, x, size, align);
   cairo_new_path(cr);
   cairo_move_to(cr, left + size * 0.04, baseline + size * 0.04);
   cairo_text_path(cr, text);
@@ -78,12 +77,16 @@ void SkyStrip(const std::string& path) {
                     {0.45, Rgb8(92, 136, 190)},
                     {0.8, Rgb8(170, 188, 204)},
                     {1, Rgb8(222, 212, 180)}});
-  CloudStreaks(cr, rng, 20, 70, 6, Rgb8(236, 240, 248), Rgb8(255, 255, 255), 0.25);
-  for (int i = 0; i < 7; ++i) {
-    const double x = 50 + i * 105 + rng.Uniform(-30, 30);
-    const double y = rng.Uniform(70, 150);
-    Cumulus(cr, rng, {x, y}, rng.Uniform(70, 140) * (0.6 + y / 250), Rgb8(252, 252, 250),
-            Rgb8(168, 178, 196));
+  // The HUD writes white over the upper sky, so only faint high streaks
+  // go there; the heaped clouds sit low, smaller toward the horizon.
+  CloudStreaks(cr, rng, 20, 90, 7, Rgb8(200, 214, 236), Rgb8(224, 232, 244), 0.2);
+  for (int i = 0; i < 5; ++i) {
+    Cumulus(cr, rng, {70 + i * 150 + rng.Uniform(-30, 30), rng.Uniform(152, 160)},
+            rng.Uniform(70, 100), Rgb8(250, 250, 248), Rgb8(190, 198, 214));
+  }
+  for (int i = 0; i < 8; ++i) {
+    Cumulus(cr, rng, {20 + i * 95 + rng.Uniform(-25, 25), rng.Uniform(172, 180)},
+            rng.Uniform(30, 56), Rgb8(244, 242, 236), Rgb8(204, 204, 208));
   }
   // Haze over the horizon, where the sand meets the sky.
   cairo_pattern_t* haze = cairo_pattern_create_linear(0, 140, 0, 200);
