@@ -43,23 +43,30 @@ void KeyTransparent(Picture& p) {
   cairo_surface_flush(p.surface());
   unsigned char* data = cairo_image_surface_get_data(p.surface());
   const int stride = cairo_image_surface_get_stride(p.surface());
-  constexpr uint32_t kKeyWord = 0xFFFF00FF;
   for (int y = 0; y < p.height(); ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
     for (int x = 0; x < p.width(); ++x) {
       const uint32_t v = row[x];
       const uint32_t a = v >> 24;
       if (a < 128) {
-        row[x] = kKeyWord;
+        row[x] = kKeyPixel;
         continue;
       }
       auto straight = [a](uint32_t c) { return (c * 255 + a / 2) / a; };
       uint32_t word = 0xFF000000 | straight((v >> 16) & 0xFF) << 16 |
                       straight((v >> 8) & 0xFF) << 8 | straight(v & 0xFF);
-      if (word == kKeyWord) word -= 1;  // a drawn pixel must never vanish
+      if (word == kKeyPixel) word -= 1;  // a drawn pixel must never vanish
       row[x] = word;
     }
   }
+  cairo_surface_mark_dirty(p.surface());
+}
+
+void SetKeyPixel(Picture& p, int x, int y) {
+  cairo_surface_flush(p.surface());
+  unsigned char* data = cairo_image_surface_get_data(p.surface());
+  reinterpret_cast<uint32_t*>(data + y * cairo_image_surface_get_stride(p.surface()))[x] =
+      kKeyPixel;
   cairo_surface_mark_dirty(p.surface());
 }
 

@@ -16,9 +16,6 @@ constexpr Rgb Rgb8(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.
 Rgb Mix(Rgb a, Rgb b, double t);
 void SetColour(cairo_t* cr, Rgb c, double alpha = 1.0);
 
-// The colour every sprite and medal uses for "nothing here".
-constexpr Rgb kKey = Rgb8(255, 0, 255);
-
 struct Point {
   double x, y;
 };

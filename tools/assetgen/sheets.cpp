@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ void Wall(cairo_t* cr, int) { DrawWall(cr); }
 void Truck(cairo_t* cr, int f) { DrawTruck(cr, f, TruckLook()); }
 void Bmp(cairo_t* cr, int f) { DrawBmp(cr, f, BmpLook()); }
 
-// Smoke after each shot, then the aim steadies.
+// A flash on the firing frames, a puff of smoke on the next, then the aim
+// steadies.
 void Aim(cairo_t* cr, int f) {
   const Pose p = AimPose(f);
   DrawSoldier(cr, p, EnemyLook());
@@ -51,14 +53,6 @@ constexpr Kind kKinds[] = {
     {7, "truck", 40, 30, Truck},            {8, "truck wreck", 40, 30, DrawTruckWreck},
     {9, "BMP", 50, 30, Bmp},                {10, "BMP wreck", 50, 30, DrawBmpWreck},
 };
-
-void SetKeyPixel(Picture& p, int x, int y) {
-  cairo_surface_flush(p.surface());
-  unsigned char* data = cairo_image_surface_get_data(p.surface());
-  reinterpret_cast<uint32_t*>(data + y * cairo_image_surface_get_stride(p.surface()))[x] =
-      0xFFFF00FF;
-  cairo_surface_mark_dirty(p.surface());
-}
 
 // Draws, hardens against the key, and keys the bottom-left pixel, by which
 // the game knows what to leave out.
@@ -165,7 +159,7 @@ Picture Unkeyed(const Picture& keyed) {
   for (int y = 0; y < p.height(); ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
     for (int x = 0; x < p.width(); ++x) {
-      if (row[x] == 0xFFFF00FF) row[x] = 0;
+      if (row[x] == kKeyPixel) row[x] = 0;
     }
   }
   cairo_surface_mark_dirty(p.surface());
