@@ -120,6 +120,8 @@ bool SdlHost::Open(std::string* error) {
                                    (usable.h - kTitleBarAllowance) / Form::kClientHeight));
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Switching away from the fullscreen game should not minimise it.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   m.window = SDL_CreateWindow(form_.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               Form::kClientWidth * scale, Form::kClientHeight * scale, 0);
   if (m.window) m.renderer = SDL_CreateRenderer(m.window, -1, 0);
