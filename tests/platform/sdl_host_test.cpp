@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <ctime>
 
 #include <gtest/gtest.h>
@@ -7,9 +8,10 @@
 namespace kv {
 namespace {
 
-// The tests run with SDL's dummy video driver, which shows nothing: the
-// window must refuse to open rather than run invisibly.
+// SDL's dummy video driver shows nothing: the window must refuse to open
+// rather than run invisibly.
 TEST(SdlHost, RefusesToOpenWithoutADisplay) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
   Form form;
   SdlHost host(form, WindowOptions{});
   std::string error;
