@@ -156,6 +156,10 @@ void FillBox(BitmapPixels& p, int x1, int y1, int x2, int y2, Colour c) {
   cairo_surface_mark_dirty_rectangle(p.surface, x1, y1, x2 - x1, y2 - y1);
 }
 
+// Thin lines are walked pixel by pixel only near the picture, so a runaway
+// end point cannot stall the tick.
+bool NearPicture(int x, int y) { return x >= -16384 && x <= 16384 && y >= -16384 && y <= 16384; }
+
 // A one-pixel line as GDI draws it: every pixel from the start up to, but
 // not including, the end point.
 void ThinLine(BitmapPixels& p, int x0, int y0, int x1, int y1, Colour c) {
@@ -182,13 +186,13 @@ void ThinLine(BitmapPixels& p, int x0, int y0, int x1, int y1, Colour c) {
 // The pixels of row y inside the ellipse of the box [x1,x2) x [y1,y2): those
 // whose centres lie inside it. Returns false for a row outside it.
 bool EllipseSpan(int x1, int y1, int x2, int y2, int y, int* left, int* right) {
-  const double a = (x2 - x1) / 2.0, b = (y2 - y1) / 2.0;
-  const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
+  const double a = (double(x2) - x1) / 2.0, b = (double(y2) - y1) / 2.0;
+  const double cx = (double(x1) + x2) / 2.0, cy = (double(y1) + y2) / 2.0;
   const double dy = (y + 0.5 - cy) / b;
   if (y < y1 || y >= y2 || dy <= -1.0 || dy >= 1.0) return false;
   const double half = a * std::sqrt(1.0 - dy * dy);
-  *left = int(std::ceil(cx - half - 0.5));
-  *right = int(std::floor(cx + half - 0.5));
+  *left = int(std::clamp(std::ceil(cx - half - 0.5), -1e9, 1e9));
+  *right = int(std::clamp(std::floor(cx + half - 0.5), -1e9, 1e9));
   return *left <= *right;
 }
 
@@ -234,6 +238,10 @@ struct Box {
   int x1, y1, x2, y2;
 };
 
+// Boxes wider or taller than this come from runaway coordinates; they are
+// left undrawn rather than overflow the stretch arithmetic.
+constexpr long long kMaxBoxSide = 1 << 20;
+
 // The source rows are read through this, so copying a bitmap onto itself
 // reads the picture as it was before the copy.
 std::vector<std::uint32_t>& Scratch() {
@@ -253,8 +261,10 @@ void Transfer(BitmapPixels& dst, Box d, const BitmapPixels& src, Box s, Combine 
   if (d.y2 < d.y1) std::swap(d.y1, d.y2), mirror_y = !mirror_y;
   if (s.x2 < s.x1) std::swap(s.x1, s.x2), mirror_x = !mirror_x;
   if (s.y2 < s.y1) std::swap(s.y1, s.y2), mirror_y = !mirror_y;
+  for (long long side : {0LL + d.x2 - d.x1, 0LL + d.y2 - d.y1, 0LL + s.x2 - s.x1, 0LL + s.y2 - s.y1})
+    if (side <= 0 || side > kMaxBoxSide) return;
   const int dw = d.x2 - d.x1, dh = d.y2 - d.y1, sw = s.x2 - s.x1, sh = s.y2 - s.y1;
-  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || src.width == 0 || src.height == 0) return;
+  if (src.width == 0 || src.height == 0) return;
   const int cx1 = std::max(d.x1, 0), cx2 = std::min(d.x2, dst.width);
   const int cy1 = std::max(d.y1, 0), cy2 = std::min(d.y2, dst.height);
   if (cx1 >= cx2 || cy1 >= cy2) return;
@@ -379,14 +389,15 @@ void Canvas::MoveTo(int x, int y) {
 void Canvas::LineTo(int x, int y) {
   BitmapPixels& p = target_.pixels();
   const CanvasState& s = *state_;
-  if (s.pen_width <= 1) {
+  if (s.pen_width <= 1 && NearPicture(s.x, s.y) && NearPicture(x, y)) {
     ThinLine(p, s.x, s.y, x, y, s.pen);
   } else {
+    // Wide pens, and lines from far outside, which Cairo clips for us.
     cairo_t* cr = p.Context();
     cairo_new_path(cr);
     cairo_move_to(cr, s.x + 0.5, s.y + 0.5);
     cairo_line_to(cr, x + 0.5, y + 0.5);
-    cairo_set_line_width(cr, s.pen_width);
+    cairo_set_line_width(cr, std::max(s.pen_width, 1));
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     SetSource(cr, s.pen);
     cairo_stroke(cr);
@@ -410,7 +421,7 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   }
   cairo_t* cr = p.Context();
   cairo_new_path(cr);
-  cairo_rectangle(cr, x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1);
+  cairo_rectangle(cr, x1 + 0.5, y1 + 0.5, double(x2) - x1 - 1, double(y2) - y1 - 1);
   cairo_set_line_width(cr, s.pen_width);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   SetSource(cr, s.pen);
@@ -428,8 +439,9 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
     return;
   }
   // The outline runs through the centres of the box's outer pixels.
-  const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
-  const double rx = std::max((x2 - x1 - 1) / 2.0, 0.25), ry = std::max((y2 - y1 - 1) / 2.0, 0.25);
+  const double cx = (double(x1) + x2) / 2.0, cy = (double(y1) + y2) / 2.0;
+  const double rx = std::max((double(x2) - x1 - 1) / 2.0, 0.25);
+  const double ry = std::max((double(y2) - y1 - 1) / 2.0, 0.25);
   cairo_t* cr = p.Context();
   cairo_new_path(cr);
   cairo_save(cr);

@@ -75,6 +75,18 @@ TEST_F(CanvasTest, ThinLineLeavesOutItsEndPoint) {
   EXPECT_EQ(Drawn(), (std::array<int, 4>{2, 2, 10, 3}));
 }
 
+TEST_F(CanvasTest, RunawayCoordinatesDrawOnlyWhatShows) {
+  c.MoveTo(-1000000000, 15);
+  c.LineTo(1000000000, 15);
+  EXPECT_EQ(pic.Pixel(0, 15), kRed);
+  EXPECT_EQ(pic.Pixel(39, 15), kRed);
+  c.Ellipse(-2000000000, -2000000000, 2000000000, 2000000000);
+  EXPECT_EQ(pic.Pixel(20, 20), kGreen);
+  Bitmap sprite(2, 2);
+  c.StretchDraw(-2000000000, 0, 2000000000, 10, sprite);  // too wide: left out
+  EXPECT_EQ(pic.Pixel(20, 5), kGreen);
+}
+
 TEST_F(CanvasTest, OrCombinesAndCopyReplaces) {
   Bitmap src(4, 4);
   src.SetPixel(1, 1, kBlue);
