@@ -10,27 +10,23 @@ namespace {
 
 // One converter per direction for the life of the process: game text is
 // converted on every drawn string, so opening iconv each time would cost.
-iconv_t Converter(const char* to, const char* from) {
-  iconv_t cd = iconv_open(to, from);
-  return cd;
-}
-
 iconv_t ToCp932() {
-  static iconv_t cd = Converter("CP932", "UTF-8");
+  static iconv_t cd = iconv_open("CP932", "UTF-8");
   return cd;
 }
 
 iconv_t FromCp932() {
-  static iconv_t cd = Converter("UTF-8", "CP932");
+  static iconv_t cd = iconv_open("UTF-8", "CP932");
   return cd;
 }
 
-// Converts as far as it can; a byte that does not decode becomes
-// `replacement` and the conversion goes on after it.
-std::string Convert(iconv_t cd, std::string_view in, std::string_view replacement) {
-  std::string out;
+// Converts as far as it can; a character that does not convert becomes
+// `replacement` and the conversion goes on after it (after its one byte, or
+// after its whole sequence when the input is UTF-8).
+std::string Convert(iconv_t cd, std::string_view in, std::string_view replacement, bool utf8_in) {
   if (cd == iconv_t(-1)) return std::string(in);
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  std::string out;
   out.reserve(in.size() * 3 / 2 + 4);
   char buffer[256];
   char* src = const_cast<char*>(in.data());
@@ -44,8 +40,10 @@ std::string Convert(iconv_t cd, std::string_view in, std::string_view replacemen
     if (errno == E2BIG) continue;
     // EILSEQ or EINVAL (a cut-off sequence at the end): skip one byte.
     out.append(replacement);
-    ++src;
-    --src_left;
+    do {
+      ++src;
+      --src_left;
+    } while (utf8_in && src_left > 0 && (static_cast<unsigned char>(*src) & 0xC0) == 0x80);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   char* dst = buffer;
@@ -57,8 +55,8 @@ std::string Convert(iconv_t cd, std::string_view in, std::string_view replacemen
 
 }  // namespace
 
-std::string Sjis(std::string_view utf8) { return Convert(ToCp932(), utf8, "?"); }
+std::string Sjis(std::string_view utf8) { return Convert(ToCp932(), utf8, "?", true); }
 
-std::string ToUtf8(std::string_view sjis) { return Convert(FromCp932(), sjis, "\xEF\xBF\xBD"); }
+std::string ToUtf8(std::string_view sjis) { return Convert(FromCp932(), sjis, "\xEF\xBF\xBD", false); }
 
 }  // namespace kv

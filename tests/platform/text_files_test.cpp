@@ -18,7 +18,8 @@ TEST(Text, Cp932RoundTrip) {
   EXPECT_EQ(ToUtf8(sjis), utf8);
 }
 
-TEST(Text, UndecodableBytesBecomeReplacementCharacters) {
+TEST(Text, UnconvertibleCharactersBecomeReplacementCharacters) {
+  EXPECT_EQ(Sjis("A\xF0\x9F\x98\x80" "B"), "A?B");  // no emoji in CP932
   EXPECT_EQ(ToUtf8("A\xFF" "B"), "A\xEF\xBF\xBD" "B");
   EXPECT_EQ(ToUtf8("C\x82"), "C\xEF\xBF\xBD");  // a lead byte cut off at the end
 }
