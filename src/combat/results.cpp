@@ -8,6 +8,7 @@
 
 #include "combat/damage.h"
 #include "core/game.h"
+#include "core/mission_start.h"
 #include "core/main_window.h"
 #include "meta/message_log.h"
 #include "platform/canvas.h"
@@ -172,17 +173,6 @@ void CheckClear(Game& g) {
   g.ResultDelay = 1;
 }
 
-// Mission start empties the spawned actors the same way.
-void EmptyActor(tman& a) {
-  a.destroyed = a.active = a.x = a.y = a.target_x = a.target_y = a.hp = 0;
-  a.base_width = a.base_height = a.width = a.height = a.hp_max = a.kind = 0;
-  a.enemy = a.type = a.move_period = a.change_odds = a.wreck = 0;
-  a.hurt_by_rocket = a.hurt_by_blast = 0;
-  a.immune_small_arms = a.immune_rocket_shot = a.immune_rifle = 0;
-  std::fill(std::begin(a.change_kinds), std::end(a.change_kinds), 0);
-  a.death_kind = a.spawn_x = a.spawn_y = a.anim_mode = a.frame = 0;
-}
-
 void WriteLine(Canvas& c, int x, int y, int size, Colour colour, const std::string& text) {
   c.SetFontSize(size);
   c.SetFontColour(colour);
@@ -252,7 +242,7 @@ void ShowResults(Game& g) {
   static const std::string kTotal = Sjis("■TOTAL SCORE > ");
 
   g.ScreenMode = 1;
-  for (int id = 1; id < kActorCount; ++id) EmptyActor(g.actors[id]);
+  EmptyActors(g);
   g.actors[0].hp = g.actors[0].hp_max;
   g.InMission = false;
   ClearEffects(g);

@@ -26,19 +26,6 @@ constexpr NewRunRow kNewRun[kDifficulties] = {
 constexpr int kStartMagazine[5] = {30, 10, 2, 9, 100};
 constexpr int kArmouredKind = 9;
 
-// Every spawned actor goes; names and the rest are overwritten by spawning.
-void EmptyActors(Game& g) {
-  for (int a = 1; a < kActorCount; ++a) {
-    tman& t = g.actors[a];
-    t.destroyed = t.active = t.x = t.y = t.target_x = t.target_y = t.hp = 0;
-    t.base_width = t.base_height = t.width = t.height = t.hp_max = t.kind = t.enemy = 0;
-    t.type = t.move_period = t.change_odds = t.wreck = t.hurt_by_rocket = t.hurt_by_blast = 0;
-    t.immune_small_arms = t.immune_rocket_shot = t.immune_rifle = 0;
-    for (int& k : t.change_kinds) k = 0;
-    t.death_kind = t.spawn_x = t.spawn_y = t.anim_mode = t.frame = 0;
-  }
-}
-
 void StartNewRun(Game& g) {
   tmy& my = g.my;
   ++my.RunsStarted;
@@ -105,6 +92,19 @@ void PlaceMissionActors(Game& g) {
 }
 
 }  // namespace
+
+// Names and the other fields are overwritten by spawning.
+void EmptyActors(Game& g) {
+  for (int a = 1; a < kActorCount; ++a) {
+    tman& t = g.actors[a];
+    t.destroyed = t.active = t.x = t.y = t.target_x = t.target_y = t.hp = 0;
+    t.base_width = t.base_height = t.width = t.height = t.hp_max = t.kind = t.enemy = 0;
+    t.type = t.move_period = t.change_odds = t.wreck = t.hurt_by_rocket = t.hurt_by_blast = 0;
+    t.immune_small_arms = t.immune_rocket_shot = t.immune_rifle = 0;
+    for (int& k : t.change_kinds) k = 0;
+    t.death_kind = t.spawn_x = t.spawn_y = t.anim_mode = t.frame = 0;
+  }
+}
 
 void ResetMissionFlags(Game& g) {
   g.my.RetryFlag = 0;

@@ -6,6 +6,8 @@ namespace kv {
 struct Game;
 
 void ResetMissionFlags(Game& g);
+// Every spawned actor goes (mission start and the result screen).
+void EmptyActors(Game& g);
 void StartMission(Game& g);
 void LoadSkyPicture(Game& g, const std::string& name);
 

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "run_kv.h"
+
+namespace kv::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Play : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = MakeTempDir(); }
+  void TearDown() override { fs::remove_all(dir_); }
+  // Runs the game headless with a script and returns the state dump.
+  std::string Run(const std::string& script, const std::string& more) {
+    WriteText(dir_ + "/s.txt", script);
+    const std::string save = dir_ + "/save" + std::to_string(++runs_);  // every run starts afresh
+    const RunResult r = RunKv(std::string("--headless --data ") + KV_GAME_DIR + " --save-dir " + save +
+                              " --script " + dir_ + "/s.txt --dump-state " + dir_ + "/st.json " + more);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return Slurp(dir_ + "/st.json");
+  }
+  std::string dir_;
+  int runs_ = 0;
+};
+
+constexpr const char* kIntoMission = "3 key 13\n6 key 13\n7 up 0 0 left\n";
+
+TEST_F(Play, RightButtonScrollsTwelveATickUpToTheEdges) {
+  const std::string left = std::string(kIntoMission) + "10 down 100 200 right\n";
+  EXPECT_EQ(JsonValue(Run(left, "--ticks 15 --seed 2"), "view_offset"), "72");
+  EXPECT_EQ(JsonValue(Run(left, "--ticks 60 --seed 2"), "view_offset"), "300");
+  const std::string back = left + "61 move 500 200\n";
+  EXPECT_EQ(JsonValue(Run(back, "--ticks 66 --seed 2"), "view_offset"), "228");
+  EXPECT_EQ(JsonValue(Run(back, "--ticks 130 --seed 2"), "view_offset"), "-300");
+  const std::string released = left + "20 up 100 200 right\n";
+  EXPECT_EQ(JsonValue(Run(released, "--ticks 40 --seed 2"), "view_offset"), "120");
+}
+
+TEST_F(Play, SpacePausesAndResumes) {
+  const std::string script = std::string(kIntoMission) + "20 key 32\n";
+  const std::string paused = Run(script, "--ticks 30 --seed 2");
+  EXPECT_EQ(JsonValue(paused, "paused"), "true");
+  EXPECT_EQ(JsonValue(Run(script + "30 key 32\n", "--ticks 35 --seed 2"), "paused"), "false");
+}
+
+TEST_F(Play, LoadKeyReloadsTheSaveOnlyOnYes) {
+  const std::string yes = std::string(kIntoMission) + "20 key 116\n20 answer yes\n";
+  const std::string no = std::string(kIntoMission) + "20 key 116\n20 answer no\n";
+  const std::string after_yes = Run(yes, "--ticks 25 --seed 2");
+  const std::string after_no = Run(no, "--ticks 25 --seed 2");
+  // Start-up loads once; the answered load key loads again.
+  EXPECT_EQ(JsonValue(after_no, "load_count"), "0");
+  EXPECT_EQ(JsonValue(after_yes, "load_count"), "1");
+}
+
+TEST_F(Play, AutoplayClearsEasy) {
+  const std::string st = Run("", "--ticks 9000 --seed 1 --autoplay 0");
+  EXPECT_EQ(JsonValue(st, "clear_shown"), "true");
+  EXPECT_EQ(JsonValue(st, "clear_count"), "[1,0,0,0]");
+}
+
+// Recorded play with its seed; the summary of the end state is committed
+// beside it, so a change of behaviour shows as a diff. KV_UPDATE_REPLAYS=1
+// rewrites the summaries.
+TEST_F(Play, ReplaysEndAsRecorded) {
+  const fs::path replays = fs::path(KV_SOURCE_DIR) / "tests" / "replays";
+  for (const auto& entry : fs::directory_iterator(replays)) {
+    if (entry.path().extension() != ".script") continue;
+    const std::string script = Slurp(entry.path().string());
+    std::istringstream head(script);
+    std::string hash, word;
+    int seed = 0, ticks = 0;
+    head >> hash >> word >> seed >> word >> ticks;  // "# seed N ticks T"
+    ASSERT_GT(ticks, 0) << entry.path() << " must start with '# seed N ticks T'";
+    const std::string st = Run(script, "--seed " + std::to_string(seed) + " --ticks " + std::to_string(ticks));
+    std::string summary;
+    for (const char* key : {"screen_mode", "in_mission", "game_over", "mission", "money", "total_score", "chain",
+                            "best_chain", "hits", "shots_fired", "current_weapon", "view_offset", "magazine",
+                            "items_owned", "player", "choices", "effects_live"}) {
+      summary += std::string(key) + ": " + JsonValue(st, key) + "\n";
+    }
+    fs::path expected = entry.path();
+    expected.replace_extension(".expected");
+    if (std::getenv("KV_UPDATE_REPLAYS")) WriteText(expected.string(), summary);
+    EXPECT_EQ(summary, Slurp(expected.string())) << entry.path();
+  }
+}
+
+}  // namespace
+}  // namespace kv::e2e
