@@ -428,6 +428,17 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   cairo_stroke(cr);
 }
 
+namespace {
+void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
+  cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+}
+}  // namespace
+
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
@@ -443,12 +454,16 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   const double rx = std::max((double(x2) - x1 - 1) / 2.0, 0.25);
   const double ry = std::max((double(y2) - y1 - 1) / 2.0, 0.25);
   cairo_t* cr = p.Context();
-  cairo_new_path(cr);
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, rx, ry);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
+  const double half_pen = s.pen_width / 2.0;
+  if (half_pen >= std::min(rx, ry)) {
+    // The pen covers the whole inside: one blob of pen colour, as GDI draws
+    // it (stroking so small a path leaves holes).
+    EllipsePath(cr, cx, cy, rx + half_pen, ry + half_pen);
+    SetSource(cr, s.pen);
+    cairo_fill(cr);
+    return;
+  }
+  EllipsePath(cr, cx, cy, rx, ry);
   if (s.brush_style == BrushStyle::Solid) {
     SetSource(cr, s.brush);
     cairo_fill_preserve(cr);

@@ -115,7 +115,11 @@ bool HeadlessHost::AskYesNo(const std::string& sjis_text) {
 }
 
 void HeadlessHost::ShowMessage(const std::string& sjis_text) {
-  std::fprintf(stderr, "%s\n", ToUtf8(sjis_text).c_str());
+  std::string text = ToUtf8(sjis_text);
+  for (char& c : text) {
+    if (c == '\r') c = '\n';  // the dialog's line breaks
+  }
+  std::fprintf(stderr, "%s\n", text.c_str());
   RunDialog(sjis_text, false, false);
 }
 

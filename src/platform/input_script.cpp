@@ -125,6 +125,13 @@ bool ParseInputScript(const std::string& text, std::vector<InputEvent>* events, 
   return true;
 }
 
+namespace {
+void AppendNumber(std::string* line, int n) {
+  *line += ' ';
+  *line += std::to_string(n);
+}
+}  // namespace
+
 std::string FormatInputEvent(const InputEvent& e) {
   std::string line = std::to_string(e.tick) + " ";
   const char* word = "";
@@ -133,15 +140,17 @@ std::string FormatInputEvent(const InputEvent& e) {
   line += word;
   switch (e.type) {
     case Type::Key: case Type::KeyDown: case Type::KeyUp:
-      line += " " + std::to_string(e.vk);
+      AppendNumber(&line, e.vk);
       break;
     case Type::Down: case Type::Up:
-      line += " " + std::to_string(e.x) + " " + std::to_string(e.y);
+      AppendNumber(&line, e.x);
+      AppendNumber(&line, e.y);
       for (const ButtonName& b : kButtons)
         if (b.button == e.button) line += std::string(" ") + b.word;
       break;
     case Type::Move:
-      line += " " + std::to_string(e.x) + " " + std::to_string(e.y);
+      AppendNumber(&line, e.x);
+      AppendNumber(&line, e.y);
       break;
     case Type::Answer:
       line += e.yes ? " yes" : " no";

@@ -69,6 +69,29 @@ TEST_F(CanvasTest, PenWidths) {
   }
 }
 
+// A pen wider than a tiny ellipse draws one solid blob (fireball sparks),
+// not a broken ring.
+TEST_F(CanvasTest, WidePenOnATinyEllipseIsASolidBlob) {
+  for (int size : {1, 2, 3}) {
+    pic.canvas().SetBrushColour(kBlack);
+    pic.canvas().Rectangle(-1, -1, 41, 31);
+    c.SetBrushColour(kGreen);
+    c.SetPenColour(kRed);
+    c.SetPenWidth(5);
+    c.Ellipse(20, 15, 20 + size, 15 + size);
+    const auto box = Drawn();
+    int holes = 0;
+    for (int y = box[1]; y < box[3]; ++y)
+      for (int x = box[0]; x < box[2]; ++x) {
+        const bool inside_centre = std::abs(2 * x + 1 - (box[0] + box[2])) <= 2 &&
+                                   std::abs(2 * y + 1 - (box[1] + box[3])) <= 2;
+        if (inside_centre && pic.Pixel(x, y) != kRed) ++holes;
+      }
+    EXPECT_EQ(holes, 0) << "box " << size;
+    EXPECT_GE(box[2] - box[0], 4) << "box " << size;
+  }
+}
+
 TEST_F(CanvasTest, ThinLineLeavesOutItsEndPoint) {
   c.MoveTo(2, 2);
   c.LineTo(10, 2);
