@@ -10,11 +10,6 @@
 #include "screens.h"
 #include "sheets.h"
 
-// fontconfig keeps pieces of its parsed configuration until the process
-// ends; the sanitized build runs this tool and must not fail on them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-
 int main(int argc, char** argv) {
   std::string out, sheet;
   for (int i = 1; i < argc; ++i) {
