@@ -40,26 +40,19 @@ void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
 }  // namespace
 
 void KeyTransparent(Picture& p) {
-  cairo_surface_flush(p.surface());
-  unsigned char* data = cairo_image_surface_get_data(p.surface());
-  const int stride = cairo_image_surface_get_stride(p.surface());
-  for (int y = 0; y < p.height(); ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-    for (int x = 0; x < p.width(); ++x) {
-      const uint32_t v = row[x];
-      const uint32_t a = v >> 24;
-      if (a < 128) {
-        row[x] = kKeyPixel;
-        continue;
-      }
-      auto straight = [a](uint32_t c) { return (c * 255 + a / 2) / a; };
-      uint32_t word = 0xFF000000 | straight((v >> 16) & 0xFF) << 16 |
-                      straight((v >> 8) & 0xFF) << 8 | straight(v & 0xFF);
-      if (word == kKeyPixel) word -= 1;  // a drawn pixel must never vanish
-      row[x] = word;
+  ForEachPixel(p, [](uint32_t& px) {
+    const uint32_t v = px;
+    const uint32_t a = v >> 24;
+    if (a < 128) {
+      px = kKeyPixel;
+      return;
     }
-  }
-  cairo_surface_mark_dirty(p.surface());
+    auto straight = [a](uint32_t c) { return (c * 255 + a / 2) / a; };
+    uint32_t word = 0xFF000000 | straight((v >> 16) & 0xFF) << 16 |
+                    straight((v >> 8) & 0xFF) << 8 | straight(v & 0xFF);
+    if (word == kKeyPixel) word -= 1;  // a drawn pixel must never vanish
+    px = word;
+  });
 }
 
 void SetKeyPixel(Picture& p, int x, int y) {

@@ -53,6 +53,19 @@ class Picture {
   cairo_t* cr_;
 };
 
+// Rewrites every pixel (premultiplied ARGB words) through pixel(word&).
+template <typename PixelFn>
+void ForEachPixel(Picture& p, PixelFn pixel) {
+  cairo_surface_flush(p.surface());
+  unsigned char* data = cairo_image_surface_get_data(p.surface());
+  const int stride = cairo_image_surface_get_stride(p.surface());
+  for (int y = 0; y < p.height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+    for (int x = 0; x < p.width(); ++x) pixel(row[x]);
+  }
+  cairo_surface_mark_dirty(p.surface());
+}
+
 // Strokes the current path as a dark outline with the colour inside it, the
 // way every sprite part is drawn, and clears the path.
 void OutlinedStroke(cairo_t* cr, Rgb fill, Rgb outline, double width, double outline_width);

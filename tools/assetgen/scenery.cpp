@@ -238,22 +238,15 @@ void Vignette(cairo_t* cr, double w, double h, double strength) {
 }
 
 void Grain(Picture& p, Rng& rng, int amount) {
-  cairo_surface_flush(p.surface());
-  unsigned char* data = cairo_image_surface_get_data(p.surface());
-  const int stride = cairo_image_surface_get_stride(p.surface());
-  for (int y = 0; y < p.height(); ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-    for (int x = 0; x < p.width(); ++x) {
-      const int n = rng.Below(2 * amount + 1) - amount;
-      uint32_t v = row[x] & 0xFF000000;
-      for (int shift = 0; shift <= 16; shift += 8) {
-        const int c = std::clamp(static_cast<int>((row[x] >> shift) & 0xFF) + n, 0, 255);
-        v |= static_cast<uint32_t>(c) << shift;
-      }
-      row[x] = v;
+  ForEachPixel(p, [&](uint32_t& px) {
+    const int n = rng.Below(2 * amount + 1) - amount;
+    uint32_t v = px & 0xFF000000;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const int c = std::clamp(static_cast<int>((px >> shift) & 0xFF) + n, 0, 255);
+      v |= static_cast<uint32_t>(c) << shift;
     }
-  }
-  cairo_surface_mark_dirty(p.surface());
+    px = v;
+  });
 }
 
 }  // namespace assetgen

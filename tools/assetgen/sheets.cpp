@@ -153,16 +153,9 @@ constexpr int kMedalWidth = 20, kMedalHeight = 22;
 Picture Unkeyed(const Picture& keyed) {
   Picture p(keyed.width(), keyed.height());
   Place(p, keyed, 0, 0);
-  cairo_surface_flush(p.surface());
-  unsigned char* data = cairo_image_surface_get_data(p.surface());
-  const int stride = cairo_image_surface_get_stride(p.surface());
-  for (int y = 0; y < p.height(); ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-    for (int x = 0; x < p.width(); ++x) {
-      if (row[x] == kKeyPixel) row[x] = 0;
-    }
-  }
-  cairo_surface_mark_dirty(p.surface());
+  ForEachPixel(p, [](uint32_t& px) {
+    if (px == kKeyPixel) px = 0;
+  });
   return p;
 }
 
