@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kKeyZ = 90, kKeyX = 88, kKeyC = 67, kKeyV = 86;
 constexpr int kLabelKeys[4] = {0, kKeyZ, kKeyX, kKeyC};
+constexpr int kReadingTicks = 36;
 
 bool LiveEnemy(const tman& a) { return a.active >= 1 && a.hp >= 1 && a.enemy >= 1; }
 
@@ -87,9 +88,13 @@ void Autoplay::OnDifficultyScreen() {
   wait_ = 2;
 }
 
+// Reads the result screen for a few seconds, then goes on to the shop or the
+// game-clear screen.
 void Autoplay::BetweenMissions() {
   ReleaseAll();
-  Key(vk::kReturn);  // the result screen leads to the shop or the game-clear screen
+  if (++reading_ticks_ < kReadingTicks) return;
+  reading_ticks_ = 0;
+  Key(vk::kReturn);
   wait_ = 10;
 }
 

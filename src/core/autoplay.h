@@ -41,6 +41,7 @@ class Autoplay {
   Game& g_;
   int difficulty_;
   int wait_ = 0;  // ticks to let pass before the next step
+  int reading_ticks_ = 0;
   bool left_held_ = false, right_held_ = false;
   int pointer_x_ = 300, pointer_y_ = 200;
   bool done_ = false;
