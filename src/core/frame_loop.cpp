@@ -132,8 +132,12 @@ void DrawSky(Game& g) {
 void ShakeScreen(Game& g) {
   if (g.ScreenShake <= 0) return;
   --g.ScreenShake;
-  g.my.AimX += g.Random(4) - g.Random(4);
-  g.my.AimY += g.Random(4) - g.Random(4);
+  // Each pair is drawn left before right; one expression would leave the
+  // order of the two draws to the compiler.
+  const int x_up = g.Random(4);
+  g.my.AimX += x_up - g.Random(4);
+  const int y_up = g.Random(4);
+  g.my.AimY += y_up - g.Random(4);
   const int dy = g.Random(9);
   const int dx = g.Random(9);
   g.cg().canvas().BitBlt(dx - 4, dy - 4, dx + 596, dy + 396, g.cg(), 0, 0, RasterOp::Copy);

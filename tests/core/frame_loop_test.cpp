@@ -132,6 +132,25 @@ TEST(FrameLoop, ClampPlayerStats) {
   EXPECT_EQ(p.hp, 0);
 }
 
+// Each shake nudges the sight by Random(4) - Random(4) per axis, the left
+// draw first, x before y.
+TEST(FrameLoop, ScreenShakeDrawsTheSightNudgesInOrder) {
+  TestGame t;
+  Game& g = t.g();
+  g.ScreenMode = 1;
+  g.InMission = false;
+  g.ScreenShake = 2;
+  g.my.AimX = 300;
+  g.my.AimY = 200;
+  Lcg copy = g.rng;
+  const int x1 = copy.Next(4), x2 = copy.Next(4), y1 = copy.Next(4), y2 = copy.Next(4);
+  ASSERT_TRUE(x1 != x2 && y1 != y2) << "the seed must tell the order apart";
+  MissionFrame(g);
+  EXPECT_EQ(g.ScreenShake, 1);
+  EXPECT_EQ(g.my.AimX, 300 + x1 - x2);
+  EXPECT_EQ(g.my.AimY, 200 + y1 - y2);
+}
+
 TEST(FrameLoop, BlinkColourFadesYellowToBrown) {
   TestGame t;
   t.g().FrameCounter = 9;
