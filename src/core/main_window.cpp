@@ -88,7 +88,8 @@ void BindHandlers(Game& g) {
 
 bool FormCreate(Game& g, std::string* error) {
   // The five sound slots are opened by the sound system itself.
-  if (!g.seeded) g.rng.Seed(static_cast<std::uint32_t>(g.Now() * 86400000.0));
+  // The clock's milliseconds overflow 32 bits; the seed keeps their low bits.
+  if (!g.seeded) g.rng.Seed(static_cast<std::uint32_t>(static_cast<std::uint64_t>(g.Now() * 86400000.0)));
   if (!LoadRequiredPicture(g, g.cg(), "00.bmp", error)) return false;
   if (!LoadRequiredPicture(g, g.bak(), "00.bmp", error)) return false;
   g.click_wait = 1;
