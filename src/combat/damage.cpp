@@ -2,6 +2,7 @@
 // move with its status counters, and death with game over.
 #include "combat/damage.h"
 
+#include <cstdint>
 #include <string>
 
 #include "core/game.h"
@@ -21,10 +22,12 @@ constexpr int kSparkle = 140, kBanner = 4;
 constexpr int kRevivalItem = 48, kAntidoteItem = 243;
 constexpr int kScrollStep = 12, kScrollLimit = 300;
 
-int Clamp(int v, int lo, int hi) {
+// Sums are clamped in 64 bits: hit points from a save may sit at the very
+// top of the range, and a heal must not wrap them round to death.
+int Clamp(std::int64_t v, int lo, int hi) {
   if (v < lo) v = lo;
   if (v > hi) v = hi;
-  return v;
+  return int(v);
 }
 
 // Numbers for the player pop up beside the HP readout; numbers for an enemy
@@ -42,7 +45,8 @@ void SpawnAtActor(Game& g, int a, int kind, const std::string& text) {
   }
 }
 
-void ClampHp(tman& m) { m.hp = Clamp(m.hp, 0, m.hp_max); }
+// The actor's hit points moved by n, held within 0..hp_max.
+void AddHp(tman& m, int n) { m.hp = Clamp(std::int64_t(m.hp) + n, 0, m.hp_max); }
 
 bool HeroOnDuty(const Game& g) { return g.actors[0].hero_ticks >= 1; }
 
@@ -101,8 +105,7 @@ void Revive(Game& g) {
 void ChangeHp(Game& g, int a, int n) {
   if (n == 0) return;
   tman& m = g.actors[a];
-  m.hp += n;
-  ClampHp(m);
+  AddHp(m, n);
   if (a == 0 && n > 0) {
     SpawnAtActor(g, 0, kSparkle, "");
     SpawnText(g, 527, 30, kGainText, std::to_string(n));
@@ -123,8 +126,7 @@ void Damage(Game& g, int a, int n) {
   if (HeroOnDuty(g)) n = 0;
   if (n == 0) return;
   tman& m = g.actors[a];
-  m.hp -= n;
-  ClampHp(m);
+  AddHp(m, -n);
   if (a == 0 && n < 0) {
     SpawnAtActor(g, 0, kSparkle, "");
     SpawnText(g, 527, 30, kGainText, std::to_string(-n));
@@ -146,8 +148,7 @@ void Damage(Game& g, int a, int n) {
 void QuietDamage(Game& g, int a, int n) {
   if (HeroOnDuty(g)) n = 0;
   tman& m = g.actors[a];
-  m.hp -= n;
-  ClampHp(m);
+  AddHp(m, -n);
   if (a == 0 && n < 0) {
     SpawnAtActor(g, 0, kSparkle, "");
     SpawnText(g, 527, 38, kGainText, std::to_string(-n));
@@ -165,7 +166,7 @@ void QuietDamage(Game& g, int a, int n) {
 
 void ChangeSp(Game& g, int a, int n) {
   tman& m = g.actors[a];
-  m.sp = Clamp(m.sp + n, 0, m.sp_max);
+  m.sp = Clamp(std::int64_t(m.sp) + n, 0, m.sp_max);
 }
 
 void ChangeTp(Game& g, int a, int n) {
@@ -175,12 +176,12 @@ void ChangeTp(Game& g, int a, int n) {
     if (g.my.items_owned[64] >= 1) n += 3;
   }
   tman& m = g.actors[a];
-  m.tp = Clamp(m.tp + n, 0, 100);
+  m.tp = Clamp(std::int64_t(m.tp) + n, 0, 100);
 }
 
 void ChangeGauge(Game& g, int a, int n) {
   tman& m = g.actors[a];
-  m.gauge = Clamp(m.gauge + n, 0, 100);
+  m.gauge = Clamp(std::int64_t(m.gauge) + n, 0, 100);
   if (n > 0) SpawnText(g, 224, 103, kGaugeText, std::to_string(n));
   if (n < 0) SpawnText(g, 224, 133, kLossText, std::to_string(-n));
 }

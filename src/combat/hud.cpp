@@ -83,6 +83,14 @@ void TextCentredInChoice(Canvas& c, int left, int y, const std::string& text) {
   c.TextOut(left + (kChoiceWidth - c.TextWidth(text)) / 2, y, text);
 }
 
+// A bar of `full` pixels at `value` of `maximum`, worked out in 64 bits so
+// that hit points from a save cannot overflow; a bar running past the view
+// is cut at the view's width.
+int BarLength(int value, int maximum, int full) {
+  const std::int64_t length = std::int64_t(value) * full / std::max(maximum, 1);
+  return int(std::clamp<std::int64_t>(length, -600, 600));
+}
+
 // The sight closes a third of the gap plus a pixel, and never passes the pointer.
 void EaseAxis(int& aim, int mouse) {
   if (aim > mouse) aim -= std::abs(aim - mouse) / 3 + 1;
@@ -125,7 +133,7 @@ void DrawTargetBar(Game& g, Canvas& c) {
   c.SetPenColour(kBarBack);
   c.Rectangle(x0, 98, x0 + 60, 100);
   c.SetPenColour(kBarFill);
-  const int length = t.hp * 60 / std::max(t.hp_max, 1);
+  const int length = BarLength(t.hp, t.hp_max, 60);
   c.Rectangle(x0 - 2, 98, x0 + length - 1, 96);
 }
 
@@ -204,10 +212,11 @@ void DrawHud(Game& g) {
   const int w = g.my.CurrentWeapon;
   TextRight(c, right, 360, std::string("[ ") + WeaponName(w) + " ]");
   if (w >= 0 && w < 5) {
+    // Spare rounds in 64 bits: a save may hold any count of magazines.
     const SpareRounds& spare = kSpareRounds[w];
     TextRight(c, right, 375,
               std::to_string(g.my.Magazine[w]) + "/" +
-                  std::to_string(g.my.items_owned[spare.item] * spare.rounds));
+                  std::to_string(std::int64_t(g.my.items_owned[spare.item]) * spare.rounds));
   }
   if (g.ReloadTimer >= 1) TextRight(c, right, 385, std::string(g.ReloadTimer / 2, '.'));
   TextRight(c, right, 117, kMoney + std::to_string(g.my.Money) + kYen);
@@ -242,7 +251,7 @@ void DrawHud(Game& g) {
   c.SetPenColour(low && g.FrameCounter % 2 == 0 ? kRed : kBarBack);
   c.Rectangle(right - 80, 56, right, 58);
   c.SetPenColour(kBarFill);
-  const int length = g.HpShown * 80 / std::max(player.hp_max, 1);
+  const int length = BarLength(g.HpShown, player.hp_max, 80);
   c.Rectangle(right - 83, 56, right - 83 + length, 54);
 
   if (target_shown) DrawTargetBar(g, c);

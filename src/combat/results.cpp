@@ -179,7 +179,7 @@ void WriteLine(Canvas& c, int x, int y, int size, Colour colour, const std::stri
   c.TextOut(x, y, text);
 }
 
-const Grade* FindGrade(std::span<const Grade> grades, int value) {
+const Grade* FindGrade(std::span<const Grade> grades, std::int64_t value) {
   for (const Grade& grade : grades) {
     if (value >= grade.low && value <= grade.high) return &grade;
   }
@@ -188,7 +188,7 @@ const Grade* FindGrade(std::span<const Grade> grades, int value) {
 
 // Pays a grade's bonus or takes its penalty and writes it under its heading;
 // returns the grade word for the record of the result.
-std::string PayGrade(Game& g, Canvas& c, std::span<const Grade> grades, int value,
+std::string PayGrade(Game& g, Canvas& c, std::span<const Grade> grades, std::int64_t value,
                      const GradeBlock& block) {
   static const std::string kDollar = Sjis("＄");
   const Grade* grade = FindGrade(grades, value);
@@ -259,8 +259,9 @@ void ShowResults(Game& g) {
   c.SetBrushColour(kBlack);
   WriteLine(c, 5, 5, 10, kWhite, kScore + std::to_string(g.my.TotalScore) + " Pt.");
   c.TextOut(5, 20, kClearTime + std::to_string(g.MissionSeconds) + kSeconds);
-  g.last_result.time_grade =
-      PayGrade(g, c, kTimeGrades, g.MissionSeconds - 20 * g.my.Mission, kTimeBlock);
+  // In 64 bits: a mission number from a save may be far past the four.
+  const std::int64_t over = g.MissionSeconds - 20 * std::int64_t(g.my.Mission);
+  g.last_result.time_grade = PayGrade(g, c, kTimeGrades, over, kTimeBlock);
 
   WriteLine(c, 5, 90, 10, kWhite, kBestChain + std::to_string(g.my.BestChain) + " Chain");
   g.last_result.chain_grade = PayGrade(g, c, kChainGrades, g.my.BestChain, kChainBlock);

@@ -67,6 +67,12 @@ TEST_F(DamageTest, HitPointsStayWithinRangeButTheFullAmountIsShown) {
   ChangeHp(g, 0, 100);
   EXPECT_EQ(g.actors[0].hp, 40);
   EXPECT_GE(TextSlot(17, "100"), 0);
+
+  // A save may put the maximum at the top of the range: a heal still tops out.
+  g.actors[0].hp_max = 2147483647;
+  g.actors[0].hp = 2147483640;
+  ChangeHp(g, 0, 20);
+  EXPECT_EQ(g.actors[0].hp, 2147483647);
 }
 
 TEST_F(DamageTest, PlayerHitFlashesTheView) {

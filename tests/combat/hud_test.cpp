@@ -124,6 +124,18 @@ TEST_F(HudTest, HpBarLengthFollowsTheShownHp) {
   EXPECT_NEAR(full, 600 - 83 + 80, 3);
 }
 
+// Hit points and magazine counts from a save may be huge; the bar and the
+// ammunition line must not overflow.
+TEST_F(HudTest, HugeValuesFromASaveStillDrawAFullBar) {
+  g.actors[0].hp_max = 2000000000;
+  g.actors[0].hp = 2000000000;
+  g.HpShown = 2000000000;
+  g.my.CurrentWeapon = kPk;
+  g.my.items_owned[12] = 2000000000;
+  Draw();
+  EXPECT_NEAR(Edge(kBarFill, 48, 62, true), 600 - 83 + 80, 3);
+}
+
 TEST_F(HudTest, HpBarBackgroundBlinksRedAtAQuarterOrLess) {
   struct Case {
     int hp, frame;

@@ -366,12 +366,13 @@ TEST_F(ResultsTest, NothingWhileTheGameIsOver) {
 // neither read nor write past them.
 TEST_F(ResultsTest, OutOfRangeDifficultyAndMissionFromASaveAreHarmless) {
   g.my.Difficulty = 4;
-  g.my.Mission = 7;
+  g.my.Mission = 2000000000;
   g.my.TotalScore = 500;
   g.my.Hits = 2000000000;
   g.my.ShotsFired = 3;
   ShowResults(g);
   EXPECT_EQ(g.last_result.rank_in, 0);
+  EXPECT_EQ(g.last_result.time_grade, "");
   EXPECT_EQ(g.last_result.hit_grade, "FANTASTIC");
   EXPECT_EQ(g.ScreenMode, 1);
 }
