@@ -1,5 +1,7 @@
 #include "core/frame_loop.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -266,7 +268,9 @@ void ClampPlayerStats(Game& g) {
   if (my.Mission < 0) my.Mission = 0;
   if (my.GroundShift < 0) my.GroundShift = 0;
   if (my.PanelCounter < 0) my.PanelCounter = 0;
-  if (my.PanelCounter > my.Level + 8) my.PanelCounter = my.Level + 8;
+  // Worked out wide: a save may hold any level.
+  const long long panel_limit = static_cast<long long>(my.Level) + 8;
+  if (my.PanelCounter > panel_limit) my.PanelCounter = static_cast<int>(std::min<long long>(panel_limit, INT_MAX));
   tman& p = g.actors[0];
   if (p.hp > p.hp_max) p.hp = p.hp_max;
   if (p.hp < 0) p.hp = 0;
@@ -274,7 +278,10 @@ void ClampPlayerStats(Game& g) {
   if (p.sp < 0) p.sp = 0;
   if (p.tp < 0) p.tp = 0;
   if (p.tp > 100) p.tp = 100;
-  if (p.experience > 10 * p.level + 50) p.experience = 10 * p.level + 50;
+  const long long experience_limit = 10LL * p.level + 50;
+  if (p.experience > experience_limit) {
+    p.experience = static_cast<int>(std::clamp<long long>(experience_limit, INT_MIN, INT_MAX));
+  }
   if (p.experience < 0) p.experience = 0;
   int& member11 = my.WeaponSpare[kWeaponMember11];
   if (member11 < 0) member11 = 0;

@@ -130,6 +130,14 @@ TEST(FrameLoop, ClampPlayerStats) {
   p.hp = -5;
   ClampPlayerStats(g);
   EXPECT_EQ(p.hp, 0);
+  // A save may hold any level; the limits do not overflow.
+  g.my.Level = 2147483647;
+  g.my.PanelCounter = 2147483647;
+  p.level = 300000000;
+  p.experience = 2147483647;
+  ClampPlayerStats(g);
+  EXPECT_EQ(g.my.PanelCounter, 2147483647);
+  EXPECT_EQ(p.experience, 2147483647);
 }
 
 // Each shake nudges the sight by Random(4) - Random(4) per axis, the left
