@@ -188,7 +188,10 @@ void ChangeGauge(Game& g, int a, int n) {
 
 void GainMoney(Game& g, int x, int y, int n) {
   g.my.Money += n;
-  if (n > 0) SpawnText(g, x, y - 10, kGaugeText, "$" + std::to_string(n));
+  if (n <= 0) return;
+  std::string text = "$";
+  text += std::to_string(n);
+  SpawnText(g, x, y - 10, kGaugeText, text);
 }
 
 void MovePlayer(Game& g, int direction) {
