@@ -8,6 +8,7 @@
 #include <string>
 
 #include "combat/weapons.h"
+#include "core/data_tables.h"
 #include "core/game.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
@@ -39,7 +40,6 @@ constexpr LadderStep kHpLadder[] = {
 constexpr Colour kSightPulse[8] = {0xDDDDDD, 0xCCCCCC, 0xBBBBBB, 0x999999,
                                    0x777777, 0x999999, 0xBBBBBB, 0xCCCCCC};
 
-constexpr const char* kDifficultyWords[kDifficulties] = {"EASY", "NOMAL", "HARD", "EXTREAM"};
 
 // Spare rounds of each firearm: the ammunition item and the rounds in one.
 struct SpareRounds {
@@ -197,7 +197,7 @@ void DrawHud(Game& g) {
   c.SetFontSize(9);
   const int d = g.my.Difficulty;
   TextRight(c, right, 2,
-            std::string("(") + (d >= 0 && d < kDifficulties ? kDifficultyWords[d] : "") + " MODE)");
+            std::string("(") + DifficultyName(d) + " MODE)");
 
   c.SetFontSize(12);
   c.SetFontStyle(true, true);
@@ -264,11 +264,10 @@ void DrawHud(Game& g) {
 void DrawPrompts(Game& g) {
   if (g.ScreenMode < 0) return;
   Canvas& c = g.cg().canvas();
-  const Image* labels[3] = {&g.form.sel1, &g.form.sel2, &g.form.sel3};
   for (int i = 1; i <= 3; ++i) {
     const std::string& text = g.ChoiceText[i];
     if (text.empty()) continue;
-    const int left = labels[i - 1]->left, top = labels[i - 1]->top;
+    const int left = g.form.sel(i).left, top = g.form.sel(i).top;
     c.SetBrushStyle(BrushStyle::Solid);
     c.SetPenColour(kWhite);
     c.SetPenWidth(1);

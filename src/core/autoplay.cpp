@@ -11,8 +11,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kKeyZ = 90, kKeyX = 88, kKeyC = 67, kKeyV = 86;
-constexpr int kLabelKeys[4] = {0, kKeyZ, kKeyX, kKeyC};
+constexpr int kLabelKeys[4] = {0, vk::kZ, vk::kX, vk::kC};
 constexpr int kReadingTicks = 36;
 
 bool LiveEnemy(const tman& a) { return a.active >= 1 && a.hp >= 1 && a.enemy >= 1; }
@@ -133,7 +132,7 @@ void Autoplay::InMission() {
     ReleaseAll();
     return;
   }
-  if (ChangeWeapon()) return;
+  if (ChangeWeapon(target)) return;
   const int vx = g_.actors[target].x + g_.ViewOffset();
   if (vx < 30 || vx > 570) {
     Scroll(vx);
@@ -188,7 +187,7 @@ bool Autoplay::PressMenuToward(const char* entry_utf8, const char* submenu_utf8)
     }
     if (choose != 0) break;
   }
-  Key(choose != 0 ? kLabelKeys[choose] : kKeyV);
+  Key(choose != 0 ? kLabelKeys[choose] : vk::kV);
   return true;
 }
 
@@ -198,8 +197,8 @@ bool Autoplay::UseFirstAid() {
   return PressMenuToward("AID", "ETC");
 }
 
-bool Autoplay::ChangeWeapon() {
-  const int wanted = WantedWeapon(ChooseTarget());
+bool Autoplay::ChangeWeapon(int target) {
+  const int wanted = WantedWeapon(target);
   if (wanted == g_.my.CurrentWeapon) return false;
   const char* page = (wanted == kP220 || wanted == kPk) ? "WEAPON 2" : "WEAPON";
   return PressMenuToward(WeaponName(wanted), page);

@@ -24,7 +24,7 @@ class Autoplay {
   void InShop();
 
   bool UseFirstAid();
-  bool ChangeWeapon();
+  bool ChangeWeapon(int target);
   void Scroll(int target_view_x);
   void AimAndFire(int target);
   int ChooseTarget() const;

@@ -54,7 +54,13 @@ constexpr ItemRow kItems[] = {
     {12, "PK用弾薬リンク", "7.62mm×54R 100連発式リンク", 1000},
 };
 
+constexpr const char* kDifficultyNames[kDifficulties] = {"EASY", "NOMAL", "HARD", "EXTREAM"};
+
 }  // namespace
+
+const char* DifficultyName(int difficulty) {
+  return difficulty >= 0 && difficulty < kDifficulties ? kDifficultyNames[difficulty] : "";
+}
 
 void InitKindTable(Game& g) {
   for (tman& k : g.kinds) k = tman{};

@@ -10,6 +10,7 @@
 #include "combat/hud.h"
 #include "combat/results.h"
 #include "combat/weapons.h"
+#include "core/data_tables.h"
 #include "core/game.h"
 #include "scene/effect_table.h"
 #include "platform/canvas.h"
@@ -20,7 +21,6 @@ namespace kv {
 namespace {
 
 constexpr double kMillisecondsPerDay = 86400000.0;
-constexpr const char* kDifficultyNames[kDifficulties] = {"EASY", "NOMAL", "HARD", "EXTREAM"};
 
 // Whole seconds of the time of day of a date-time difference, as the clock's
 // decoding into hours, minutes and seconds gives them (days dropped).
@@ -74,15 +74,16 @@ void DrawDifficultyScreen(Game& g) {
   DrawCentredLine(c, "SELECT DIFFICULY", 70);
   const int shown = ExtreamUnlocked(g) ? 4 : 3;
   for (int d = 0; d < shown; ++d) {
-    std::string line = kDifficultyNames[d];
+    std::string line = DifficultyName(d);
     if (d == g.my.Difficulty && g.FrameCounter % 2 == 0) line = "> " + line + " <";
     DrawCentredLine(c, line, 100 + 20 * d);
   }
   const int d = g.my.Difficulty;
   if (d >= 0 && d < kDifficulties) {
-    DrawCentredLine(c, kDifficultyNames[d], 220);
+    DrawCentredLine(c, DifficultyName(d), 220);
+    static const std::string kPlace = Sjis("位 "), kPoints = Sjis("点");
     for (int i = 1; i <= 10; ++i) {
-      DrawCentredLine(c, std::to_string(i) + Sjis("位 ") + std::to_string(g.my.Scores[d][i - 1]) + Sjis("点"),
+      DrawCentredLine(c, std::to_string(i) + kPlace + std::to_string(g.my.Scores[d][i - 1]) + kPoints,
                       250 + 12 * (i - 1));
     }
   }

@@ -1,6 +1,7 @@
 #include "core/input.h"
 
 #include "combat/weapons.h"
+#include "core/data_tables.h"
 #include "core/game.h"
 #include "core/main_window.h"
 #include "core/mission_start.h"
@@ -16,10 +17,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kKeyZ = 90, kKeyX = 88, kKeyC = 67, kKeyV = 86;
-constexpr int kChoiceLeft[4] = {0, 4, 92, 180};
-constexpr int kChoiceTop = 380;
-constexpr const char* kDifficultyNames[kDifficulties] = {"EASY", "NOMAL", "HARD", "EXTREAM"};
 
 bool ShopOpen(const Game& g) { return g.form.item_box.visible; }
 
@@ -59,7 +56,7 @@ void ChooseDifficulty(Game& g, int key) {
 
 void MenuKey(Game& g, int key) {
   if (!(g.ScreenMode >= 0 && g.InMission && !g.GameOver && g.ChoiceOpen == 1)) return;
-  const int n = key == kKeyZ ? 1 : key == kKeyX ? 2 : key == kKeyC ? 3 : 0;
+  const int n = key == vk::kZ ? 1 : key == vk::kX ? 2 : key == vk::kC ? 3 : 0;
   if (n >= 1 && !g.ChoiceText[n].empty()) {
     ChooseLabel(g, n);
   } else if (n != 1 && !g.MenuAtRoot) {
@@ -143,8 +140,9 @@ void selMouseDown(Game& g, int n, MouseButton button, int x, int y) {
 
 void selMouseMove(Game& g, int n, int x, int y) {
   if (g.Paused == 1) return;
-  g.MouseX = x + kChoiceLeft[n];
-  g.MouseY = y + kChoiceTop;
+  const Image& label = g.form.sel(n);
+  g.MouseX = x + label.left;
+  g.MouseY = y + label.top;
   if (g.ScreenMode >= 0 && g.ChoiceOpen != 0) {
     if (g.HoverLabel != n && !g.ChoiceText[n].empty()) PlayWave(g, 0, "key.wav");
     g.HoverLabel = n;
@@ -180,7 +178,7 @@ void FormKeyDown(Game& g, int key) {
     ClickAction(g, 0, 0, false);
   } else if (g.ScreenMode == -1) {
     ChooseDifficulty(g, key);
-  } else if (key == kKeyZ || key == kKeyX || key == kKeyC || key == kKeyV) {
+  } else if (key == vk::kZ || key == vk::kX || key == vk::kC || key == vk::kV) {
     MenuKey(g, key);
   } else if (key == vk::kF1 && g.ScreenMode == -2) {
     WipeKey(g);
@@ -198,8 +196,7 @@ void ShowGameClear(Game& g) {
   c.SetFontStyle(true);
   c.SetFontSize(10);
   c.TextOut(5, 5, Sjis("■MISSION COMPLETE...."));
-  const std::string name = (d >= 0 && d < kDifficulties) ? kDifficultyNames[d] : "";
-  c.TextOut(5, 20, Sjis("■GAME CLEAR!! ") + "(" + name + " MODE)");
+  c.TextOut(5, 20, Sjis("■GAME CLEAR!! ") + "(" + DifficultyName(d) + " MODE)");
   c.TextOut(5, 35, Sjis("■TOTAL SCORE > ") + std::to_string(g.my.TotalScore) + " Pt.");
   c.TextOut(5, 65, "See you.... ");
   c.SetBrushStyle(BrushStyle::Solid);

@@ -62,9 +62,8 @@ void BindHandlers(Game& g) {
   f.cg.OnMouseDown = [&g](MouseButton b, int x, int y) { cgMouseDown(g, b, x, y); };
   f.cg.OnMouseUp = [&g](MouseButton b, int x, int y) { cgMouseUp(g, b, x, y); };
   f.cg.OnMouseMove = [&g](int x, int y) { cgMouseMove(g, x, y); };
-  Image* labels[] = {&f.sel1, &f.sel2, &f.sel3};
   for (int n = 1; n <= 3; ++n) {
-    Image& sel = *labels[n - 1];
+    Image& sel = f.sel(n);
     sel.OnMouseDown = [&g, n](MouseButton b, int x, int y) { selMouseDown(g, n, b, x, y); };
     sel.OnMouseMove = [&g, n](int x, int y) { selMouseMove(g, n, x, y); };
     sel.OnMouseUp = [&g](MouseButton b, int x, int y) { cgMouseUp(g, b, x, y); };

@@ -14,6 +14,7 @@ class Host;
 namespace vk {
 constexpr int kReturn = 13, kEscape = 27, kSpace = 32;
 constexpr int kEnd = 35, kHome = 36, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+constexpr int kC = 67, kV = 86, kX = 88, kZ = 90;
 constexpr int kF1 = 112, kF5 = 116;
 }  // namespace vk
 
@@ -104,6 +105,10 @@ class Form {
   std::function<void(int vk)> OnKeyDown, OnKeyUp;
   std::function<void(MouseButton, int x, int y)> OnMouseDown;  // the bare window
   std::function<void()> OnClose;
+
+  // The choice label sel1, sel2 or sel3 by its number 1..3.
+  Image& sel(int n) { return n == 1 ? sel1 : n == 2 ? sel2 : sel3; }
+  const Image& sel(int n) const { return n == 1 ? sel1 : n == 2 ? sel2 : sel3; }
 
   // Every label of the window, for handlers that treat them by name.
   std::vector<Label*> Labels();
