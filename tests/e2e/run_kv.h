@@ -8,8 +8,25 @@ struct RunResult {
   std::string err;  // standard error
 };
 
-// Runs the kv binary with the given arguments (shell-quoted by the caller).
+// Runs the kv binary with the given arguments (shell-quoted by the caller),
+// with SDL's showing-nothing drivers; RunKvWith sets its own environment.
 RunResult RunKv(const std::string& args);
+RunResult RunKvWith(const std::string& environment, const std::string& args);
+
+// A virtual X display (Xvfb, 1024 x 768) for runs in a real window; it stops
+// when destroyed. name() is ":N", or empty when none could be started.
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  const std::string& name() const { return name_; }
+
+ private:
+  int pid_ = -1;
+  std::string name_;
+};
 std::string MakeTempDir();
 std::string Slurp(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
