@@ -29,7 +29,9 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-RunResult RunKv(const std::string& args) { return RunKvWith("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", args); }
+RunResult RunKv(const std::string& args, const std::string& env) {
+  return RunKvWith("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env, args);
+}
 
 RunResult RunKvWith(const std::string& environment, const std::string& args) {
   const std::string err_file = MakeTempDir() + "/stderr.txt";

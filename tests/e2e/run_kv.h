@@ -9,8 +9,10 @@ struct RunResult {
 };
 
 // Runs the kv binary with the given arguments (shell-quoted by the caller),
-// with SDL's showing-nothing drivers; RunKvWith sets its own environment.
-RunResult RunKv(const std::string& args);
+// with SDL's showing-nothing drivers and `env` (NAME=VALUE ...) added to its
+// environment; RunKvWith sets the whole change of environment itself (as
+// the env command takes it: -u NAME ... NAME=VALUE ...).
+RunResult RunKv(const std::string& args, const std::string& env = "");
 RunResult RunKvWith(const std::string& environment, const std::string& args);
 
 // A virtual X display (Xvfb, 1024 x 768) for runs in a real window; it stops
