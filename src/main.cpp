@@ -67,7 +67,8 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
   }
   std::unique_ptr<kv::Autoplay> player;
   if (options.autoplay >= 0) {
-    player = std::make_unique<kv::Autoplay>(*game, options.autoplay);
+    player = std::make_unique<kv::Autoplay>(*game, options.autoplay,
+                                            [&host](const kv::InputEvent& e) { host.Deliver(e); });
     host.SetBeforeTick([&player](int tick) { player->BeforeTick(tick); });
   }
   int status = host.Run();
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
   kv::Form form;
   if (options.headless) {
     kv::HeadlessHost host(form);
+    if (!options.record_path.empty() && !host.RecordTo(options.record_path, &error)) return Fail(2, error);
     Direct(host, options, last_tick, std::move(script));
     return RunGame(host, form, options, paths);
   }

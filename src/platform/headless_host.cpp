@@ -1,6 +1,8 @@
 #include "platform/hosts.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/text.h"
 
@@ -16,7 +18,29 @@ constexpr double kMillisecondsPerDay = 86400000.0;
 
 HeadlessHost::HeadlessHost(Form& form) : form_(form), clock_days_(kStartDay) { form_.SetHost(this); }
 
-HeadlessHost::~HeadlessHost() = default;
+HeadlessHost::~HeadlessHost() {
+  if (record_) std::fclose(record_);
+}
+
+bool HeadlessHost::RecordTo(const std::string& path, std::string* error) {
+  record_ = std::fopen(path.c_str(), "w");
+  if (!record_) *error = "cannot write " + path + ": " + std::strerror(errno);
+  return record_ != nullptr;
+}
+
+// One script line per event, tagged with the tick it precedes.
+void HeadlessHost::Record(InputEvent event) {
+  if (!record_) return;
+  event.tick = ticks_run_ + 1;
+  std::fprintf(record_, "%s\n", FormatInputEvent(event).c_str());
+  std::fflush(record_);
+}
+
+void HeadlessHost::Deliver(const InputEvent& event) {
+  Record(event);
+  if (event.type == InputEvent::Type::Close) form_.Close();
+  else DeliverInputEvent(form_, event);
+}
 
 int HeadlessHost::Run() {
   while (!form_.Closed() && !LimitReached()) RunOneTick();
@@ -26,7 +50,7 @@ int HeadlessHost::Run() {
 
 void HeadlessHost::RunOneTick() {
   const int tick = ticks_run_ + 1;
-  run_.DeliverDue(form_, tick);
+  run_.DeliverDue(form_, tick, [this](const InputEvent& e) { Deliver(e); });
   if (form_.Closed()) return;
   if (before_tick_) before_tick_(tick);
   ticks_run_ = tick;
@@ -57,6 +81,12 @@ int HeadlessHost::RunDialog(const std::string& sjis_text, bool yes_no, bool take
     RunOneTick();
   }
   const int answer = d.answer == 0 ? 2 : d.answer;
+  if (!form_.Closed()) {
+    InputEvent e;
+    e.type = InputEvent::Type::Answer;
+    e.yes = answer == 1;
+    Record(e);
+  }
   d = outer;
   return answer;
 }

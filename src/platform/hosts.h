@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,12 @@ class HeadlessHost : public Host {
   void SetBeforeTick(BeforeTick hook) { before_tick_ = std::move(hook); }
   // Answers for the next dialogs, ahead of any script (used by tests).
   void QueueAnswer(bool yes) { run_.KeepAnswer(yes); }
+  // --record: writes every event the game receives (scripted or from the
+  // built-in player) and every dialog answer as a script.
+  bool RecordTo(const std::string& path, std::string* error);
+  // Input from the built-in player or the script, routed and recorded like
+  // real input (a close event closes the window).
+  void Deliver(const InputEvent& event);
 
   // Runs ticks until the limit or until the window closes; reaching the
   // limit closes the window as a player would. Returns 0, or 1 if a shot
@@ -47,6 +54,7 @@ class HeadlessHost : public Host {
   void RunOneTick();
   bool LimitReached() const { return run_.LimitReached(ticks_run_); }
   int RunDialog(const std::string& sjis_text, bool yes_no, bool take_kept);
+  void Record(InputEvent event);
 
   Form& form_;
   ScriptedRun run_;
@@ -55,6 +63,7 @@ class HeadlessHost : public Host {
   long long elapsed_ms_ = 0;
   int shot_failures_ = 0;
   BeforeTick before_tick_;
+  std::FILE* record_ = nullptr;
 };
 
 struct WindowOptions {
@@ -76,6 +85,9 @@ class SdlHost : public Host {
   void SetTickLimit(int ticks) { run_.SetTickLimit(ticks); }
   void SetScript(std::vector<InputEvent> events) { run_.SetScript(std::move(events)); }
   void SetShots(std::vector<int> ticks, std::string dir) { run_.SetShots(std::move(ticks), std::move(dir)); }
+  // Input from the built-in player or the script, routed and recorded like
+  // real input (a close event closes the window).
+  void Deliver(const InputEvent& event);
   // Runs until the window closes. Returns 0, or 1 if a shot could not be
   // written.
   int Run();

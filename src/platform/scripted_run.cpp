@@ -14,21 +14,17 @@ void ScriptedRun::SetShots(std::vector<int> ticks, std::string dir) {
   shot_dir_ = std::move(dir);
 }
 
-void ScriptedRun::DeliverDue(Form& form, int tick) {
+void ScriptedRun::DeliverDue(Form& form, int tick, const std::function<void(const InputEvent&)>& deliver) {
   // Delivering may open a dialog whose loop runs further ticks and comes
   // back here: the cursor moves on before each event is handed over.
   while (next_event_ < script_.size() && script_[next_event_].tick <= tick && !form.Closed()) {
     const InputEvent e = script_[next_event_++];
-    switch (e.type) {
-      case InputEvent::Type::Close:
-        form.Close();
-        break;
-      case InputEvent::Type::Answer:
-        if (form.dialog.open && form.dialog.answer == 0) form.dialog.answer = e.yes ? 1 : 2;
-        else kept_answers_.push_back(e.yes);
-        break;
-      default:
-        DeliverInputEvent(form, e);
+    if (e.type != InputEvent::Type::Answer) {
+      deliver(e);
+    } else if (form.dialog.open && form.dialog.answer == 0) {
+      form.dialog.answer = e.yes ? 1 : 2;
+    } else {
+      kept_answers_.push_back(e.yes);
     }
   }
 }

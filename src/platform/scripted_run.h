@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,9 @@ class ScriptedRun {
   // An answer for the next dialogs, ahead of any script (used by tests).
   void KeepAnswer(bool yes) { kept_answers_.push_back(yes); }
 
-  // Hands over the events due before tick `tick`. Keys and clicks go into
-  // the window; an answer goes to the open dialog, or is kept for the next.
-  void DeliverDue(Form& form, int tick);
+  // Hands over the events due before tick `tick`: an answer goes to the
+  // open dialog, or is kept for the next; every other event to `deliver`.
+  void DeliverDue(Form& form, int tick, const std::function<void(const InputEvent&)>& deliver);
   // Writes the window after tick `tick` when it is listed; false with
   // *error when the picture cannot be written.
   bool ShootAfter(Form& form, int tick, std::string* error);

@@ -277,7 +277,7 @@ void SdlHost::Present() {
 void SdlHost::RunTick() {
   Impl& m = *impl_;
   const int tick = m.ticks_run + 1;
-  run_.DeliverDue(form_, tick);
+  run_.DeliverDue(form_, tick, [this](const InputEvent& e) { Deliver(e); });
   if (form_.Closed()) return;
   if (before_tick_) before_tick_(tick);
   m.ticks_run = tick;
@@ -374,6 +374,12 @@ void SdlHost::Pump() {
     m.Deliver(form_, event);
     Present();
   }
+}
+
+void SdlHost::Deliver(const InputEvent& event) {
+  impl_->Record(event);
+  if (event.type == InputEvent::Type::Close) form_.Close();
+  else DeliverInputEvent(form_, event);
 }
 
 int SdlHost::Run() {
