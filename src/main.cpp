@@ -1,5 +1,6 @@
 // K.V. — program entry: options, the host (window or headless), the game.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "core/autoplay.h"
 #include "core/command_line.h"
+#include "core/folders.h"
 #include "core/game.h"
 #include "core/main_window.h"
 #include "core/state_dump.h"
@@ -27,11 +29,30 @@ bool WriteDump(const kv::Game& game, int ticks, const std::string& path) {
   return kv::WriteFileAtomically(path, kv::DumpState(game, ticks), &error);
 }
 
+// Frames listed after the last tick would never be saved: say so at once.
+void WarnOfShotsAfter(const std::vector<int>& shot_ticks, int last_tick) {
+  if (last_tick <= 0) return;
+  for (int t : shot_ticks) {
+    if (t > last_tick) {
+      std::fprintf(stderr, "kv: warning: --shot-at %d comes after the last tick (%d); no frame is saved for it\n",
+                   t, last_tick);
+    }
+  }
+}
+
+// The script, the last tick and the frames to save, the same in a window
+// and headless.
+template <typename HostT>
+void Direct(HostT& host, const kv::CommandLine& options, int last_tick, std::vector<kv::InputEvent> script) {
+  host.SetTickLimit(last_tick);
+  host.SetScript(std::move(script));
+  if (!options.shot_ticks.empty()) host.SetShots(options.shot_ticks, options.shot_dir);
+}
+
 // Runs the game on a host until the window closes; returns the exit status.
 template <typename HostT>
-int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options) {
-  kv::GamePaths paths{options.data_dir.empty() ? kv::ProgramDirectory() : options.data_dir,
-                      options.save_dir};
+int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
+            const kv::GamePaths& paths) {
   auto game = std::make_unique<kv::Game>(form, paths);
   if (options.seed_given) {
     game->rng.Seed(options.seed);
@@ -46,19 +67,28 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options) {
   }
   std::unique_ptr<kv::Autoplay> player;
   if (options.autoplay >= 0) {
-    player = std::make_unique<kv::Autoplay>(*game, options.autoplay);
+    player = std::make_unique<kv::Autoplay>(*game, options.autoplay,
+                                            [&host](const kv::InputEvent& e) { host.Deliver(e); });
     host.SetBeforeTick([&player](int tick) { player->BeforeTick(tick); });
   }
   int status = host.Run();
   kv::FormDestroy(*game);
   if (!options.dump_state_path.empty()) {
-    int ticks = 0;
-    if constexpr (std::is_same_v<HostT, kv::HeadlessHost>) ticks = host.TicksRun();
-    if (!WriteDump(*game, ticks, options.dump_state_path)) {
+    if (!WriteDump(*game, host.TicksRun(), options.dump_state_path)) {
       return Fail(1, "cannot write " + options.dump_state_path);
     }
   }
   return status;
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+kv::Surroundings LookAround() {
+  return {kv::ProgramDirectory(), KV_INSTALLED_GAME_DIR, Environment("XDG_DATA_HOME"),
+          Environment("HOME")};
 }
 
 }  // namespace
@@ -69,12 +99,26 @@ int main(int argc, char** argv) {
   if (!kv::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
     return Fail(2, error);
   }
-  if (options.help) {
-    std::fputs(kv::UsageText(), stdout);
+  if (options.version) {
+    std::puts("kv " KV_VERSION);
     return 0;
   }
-  if (!options.save_dir.empty() && !kv::MakeDirectories(options.save_dir)) {
-    return Fail(2, "cannot create the save folder " + options.save_dir);
+  kv::GamePaths paths;
+  const bool folders_known = kv::ChooseFolders(options, LookAround(), &paths, &error);
+  if (options.help) {
+    std::fputs(kv::UsageText(), stdout);
+    std::fputs(folders_known ? ("In use now:\n" + kv::DescribeFolders(paths)).c_str()
+                             : ("kv: " + error + "\n").c_str(),
+               stdout);
+    return 0;
+  }
+  if (!folders_known) return Fail(2, error);
+  if (options.where) {
+    std::fputs(kv::DescribeFolders(paths).c_str(), stdout);
+    return 0;
+  }
+  if (!kv::MakeDirectories(paths.SaveFolder())) {
+    return Fail(2, "cannot create the save folder " + paths.SaveFolder());
   }
   std::vector<kv::InputEvent> script;
   if (!options.script_path.empty()) {
@@ -85,22 +129,24 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (!kv::FileExists(paths.Picture("00.bmp"))) {
+    return Fail(1, "no game folder at " + paths.game_dir + " (cg/00.bmp is missing)");
+  }
+  const int last_tick = options.ticks > 0 ? options.ticks : options.headless ? kDefaultHeadlessTicks : 0;
+  WarnOfShotsAfter(options.shot_ticks, last_tick);
+  if (!options.shot_ticks.empty() && !kv::MakeDirectories(options.shot_dir)) {
+    return Fail(2, "cannot create the shot folder " + options.shot_dir);
+  }
+
   kv::Form form;
   if (options.headless) {
     kv::HeadlessHost host(form);
-    form.SetHost(&host);
-    host.SetTickLimit(options.ticks > 0 ? options.ticks : kDefaultHeadlessTicks);
-    host.SetScript(std::move(script));
-    if (!options.shot_ticks.empty()) {
-      if (!kv::MakeDirectories(options.shot_dir)) {
-        return Fail(2, "cannot create the shot folder " + options.shot_dir);
-      }
-      host.SetShots(options.shot_ticks, options.shot_dir);
-    }
-    return RunGame(host, form, options);
+    if (!options.record_path.empty() && !host.RecordTo(options.record_path, &error)) return Fail(2, error);
+    Direct(host, options, last_tick, std::move(script));
+    return RunGame(host, form, options, paths);
   }
   kv::SdlHost host(form, kv::WindowOptions{options.scale, options.record_path});
-  form.SetHost(&host);
   if (!host.Open(&error)) return Fail(2, error);
-  return RunGame(host, form, options);
+  Direct(host, options, last_tick, std::move(script));
+  return RunGame(host, form, options, paths);
 }

@@ -39,14 +39,19 @@ const char* UsageText() {
          "  --scale N          window scale (default: the largest that fits)\n"
          "  --mute             no sound\n"
          "  --headless         no window and no audio; a virtual clock\n"
-         "  --ticks N          stop after N ticks (headless)\n"
+         "  --ticks N          stop after N ticks (headless default 1200)\n"
          "  --script FILE      input events, one per line: TICK EVENT ARGS\n"
          "  --record FILE      write the player's input as such a script\n"
          "  --shot-at T1,T2    write the window after these ticks as PNG\n"
          "  --shot-dir DIR     folder for the PNGs (default: .)\n"
          "  --dump-state FILE  write the game state as JSON at the end\n"
          "  --autoplay D       a built-in player plays difficulty D (0-3)\n"
-         "  --help             this text\n";
+         "  --where            print the game folder and the save folder\n"
+         "  --version          print the version\n"
+         "  --help             this text\n"
+         "Saves go to --save-dir; else into the game folder when it holds a file\n"
+         "named 'portable' and may be written; else to $XDG_DATA_HOME/kv, which is\n"
+         "~/.local/share/kv unless XDG_DATA_HOME says otherwise.\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
@@ -72,6 +77,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     bool ok = true;
     if (a == "--help" || a == "-h") {
       c.help = true;
+    } else if (a == "--where") {
+      c.where = true;
+    } else if (a == "--version") {
+      c.version = true;
     } else if (a == "--headless") {
       c.headless = true;
     } else if (a == "--mute") {

@@ -12,13 +12,15 @@ struct CommandLine {
   int scale = 0;
   bool mute = false;
   bool headless = false;
-  int ticks = 0;  // 0: headless runs until the script closes the window
+  int ticks = 0;  // 0: the default (1200 headless, none in a window)
   std::string script_path, record_path;
   std::vector<int> shot_ticks;
   std::string shot_dir = ".";
   std::string dump_state_path;
   int autoplay = -1;  // difficulty 0..3, or -1
   bool help = false;
+  bool where = false;    // print the game folder and the save folder
+  bool version = false;
 };
 
 // Parses the options; false with *error for a bad or unknown option.

@@ -82,6 +82,32 @@ TEST_F(HeadlessRun, MissingRequiredPictureNamesTheFileAndExits1) {
   }
 }
 
+TEST_F(HeadlessRun, FolderWithoutAGameIsNamed) {
+  const RunResult r = RunKv("--headless --ticks 2 --data " + dir_ + "/nowhere --save-dir " + dir_ + "/save");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no game folder at " + dir_ + "/nowhere (cg/00.bmp is missing)"), std::string::npos)
+      << r.err;
+}
+
+// Without a display the window cannot open: the user is told why and what
+// to do, and nothing else lands on standard error.
+TEST_F(HeadlessRun, NoDisplayIsExplained) {
+  const RunResult r = RunKvWith("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                                std::string("--data ") + KV_GAME_DIR + " --save-dir " + dir_ + "/save");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "kv: no display found: DISPLAY and WAYLAND_DISPLAY are not set; use --headless to run without a "
+            "window\n");
+}
+
+TEST_F(HeadlessRun, ShotsAfterTheLastTickAreWarnedOf) {
+  const RunResult r = RunKv(Args("--ticks 5 --shot-at 3,9 --shot-dir " + dir_ + "/out"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("--shot-at 9 comes after the last tick (5)"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("--shot-at 3"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ + "/out/frame-3.png"));
+}
+
 TEST_F(HeadlessRun, HelpListsTheOptions) {
   const RunResult r = RunKv("--help >" + dir_ + "/help.txt");
   EXPECT_EQ(r.status, 0);
@@ -89,6 +115,29 @@ TEST_F(HeadlessRun, HelpListsTheOptions) {
   for (const char* option : {"--headless", "--ticks", "--script", "--shot-at", "--dump-state", "--save-dir", "--seed", "--scale"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
+}
+
+TEST_F(HeadlessRun, SavesInThePortableGameFolderElseInThePlayersDataFolder) {
+  RunResult r = RunKv(std::string("--where >") + dir_ + "/where.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(Slurp(dir_ + "/where.txt").find(std::string("save folder: ") + KV_GAME_DIR + "/dat (portable)"),
+            std::string::npos);
+  // A copy of the game folder without the portable mark keeps the save in
+  // the player's data folder and writes nothing into the game folder.
+  const std::string game = dir_ + "/game";
+  fs::create_directories(game);
+  fs::copy(std::string(KV_GAME_DIR) + "/cg", game + "/cg", fs::copy_options::recursive);
+  fs::create_directories(game + "/dat");
+  fs::copy_file(std::string(KV_GAME_DIR) + "/dat/name.dat", game + "/dat/name.dat");
+  for (const std::string& env : {"HOME=" + dir_ + "/home", "XDG_DATA_HOME=" + dir_ + "/xdg"}) {
+    r = RunKv("--headless --ticks 2 --data " + game, "env -u XDG_DATA_HOME " + env);
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  EXPECT_TRUE(fs::exists(dir_ + "/home/.local/share/kv/my.dat"));
+  EXPECT_TRUE(fs::exists(dir_ + "/home/.local/share/kv/きろく.txt"));
+  EXPECT_TRUE(fs::exists(dir_ + "/xdg/kv/my.dat"));
+  EXPECT_FALSE(fs::exists(game + "/dat/my.dat"));
+  EXPECT_FALSE(fs::exists(game + "/きろく.txt"));
 }
 
 }  // namespace
