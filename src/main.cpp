@@ -12,6 +12,7 @@
 #include "core/game.h"
 #include "core/main_window.h"
 #include "core/state_dump.h"
+#include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/hosts.h"
 
@@ -141,6 +142,8 @@ int main(int argc, char** argv) {
   kv::Form form;
   if (options.headless) {
     kv::HeadlessHost host(form);
+    // Nothing is shown or saved: the game plays the same without its pixels.
+    if (options.shot_ticks.empty()) kv::SkipDrawing(true);
     if (!options.record_path.empty() && !host.RecordTo(options.record_path, &error)) return Fail(2, error);
     Direct(host, options, last_tick, std::move(script));
     return RunGame(host, form, options, paths);
