@@ -50,14 +50,13 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options) {
     host.SetBeforeTick([&player](int tick) { player->BeforeTick(tick); });
   }
   int status = host.Run();
-  kv::FormDestroy(*game);
+  // The dump shows the sound as the run left it, before shutdown releases it.
   if (!options.dump_state_path.empty()) {
     int ticks = 0;
     if constexpr (std::is_same_v<HostT, kv::HeadlessHost>) ticks = host.TicksRun();
-    if (!WriteDump(*game, ticks, options.dump_state_path)) {
-      return Fail(1, "cannot write " + options.dump_state_path);
-    }
+    if (!WriteDump(*game, ticks, options.dump_state_path)) status = Fail(1, "cannot write " + options.dump_state_path);
   }
+  kv::FormDestroy(*game);
   return status;
 }
 
@@ -91,6 +90,9 @@ int main(int argc, char** argv) {
     form.SetHost(&host);
     host.SetTickLimit(options.ticks > 0 ? options.ticks : kDefaultHeadlessTicks);
     host.SetScript(std::move(script));
+    if (!host.SetAudio(options.mute, options.soundfont, options.audio_out_path, &error)) {
+      return Fail(2, error);
+    }
     if (!options.shot_ticks.empty()) {
       if (!kv::MakeDirectories(options.shot_dir)) {
         return Fail(2, "cannot create the shot folder " + options.shot_dir);
@@ -99,7 +101,8 @@ int main(int argc, char** argv) {
     }
     return RunGame(host, form, options);
   }
-  kv::SdlHost host(form, kv::WindowOptions{options.scale, options.record_path});
+  kv::SdlHost host(form, kv::WindowOptions{options.scale, options.record_path, options.mute,
+                                           options.soundfont});
   form.SetHost(&host);
   if (!host.Open(&error)) return Fail(2, error);
   return RunGame(host, form, options);

@@ -29,9 +29,20 @@ void HeadlessHost::SetShots(std::vector<int> ticks, std::string dir) {
   shot_dir_ = std::move(dir);
 }
 
+bool HeadlessHost::SetAudio(bool mute, const std::string& soundfont, const std::string& audio_out,
+                            std::string* error) {
+  audio_.SetMuted(mute);
+  music_.SetSoundfont(soundfont);
+  return audio_out.empty() || audio_.WriteTo(audio_out, error);
+}
+
 int HeadlessHost::Run() {
   while (!form_.Closed() && !LimitReached()) RunOneTick();
   form_.Close();
+  if (!audio_.Finish()) {
+    ReportError("cannot write the audio file");
+    return 1;
+  }
   return shot_failures_ > 0 ? 1 : 0;
 }
 
@@ -63,6 +74,7 @@ void HeadlessHost::RunOneTick() {
   ticks_run_ = tick;
   elapsed_ms_ += form_.Timer1.Interval;
   clock_days_ = kStartDay + double(elapsed_ms_) / kMillisecondsPerDay;
+  audio_.AdvanceTo(elapsed_ms_);
   if (form_.Timer1.Enabled && form_.Timer1.OnTimer) form_.Timer1.OnTimer();
   if (std::find(shot_ticks_.begin(), shot_ticks_.end(), tick) != shot_ticks_.end()) WriteShot(tick);
 }
