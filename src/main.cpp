@@ -1,5 +1,6 @@
 // K.V. — program entry: options, the host (window or headless), the game.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "core/autoplay.h"
 #include "core/command_line.h"
+#include "core/folders.h"
 #include "core/game.h"
 #include "core/main_window.h"
 #include "core/state_dump.h"
@@ -29,9 +31,8 @@ bool WriteDump(const kv::Game& game, int ticks, const std::string& path) {
 
 // Runs the game on a host until the window closes; returns the exit status.
 template <typename HostT>
-int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options) {
-  kv::GamePaths paths{options.data_dir.empty() ? kv::ProgramDirectory() : options.data_dir,
-                      options.save_dir};
+int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
+            const kv::GamePaths& paths) {
   auto game = std::make_unique<kv::Game>(form, paths);
   if (options.seed_given) {
     game->rng.Seed(options.seed);
@@ -60,6 +61,16 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options) {
   return status;
 }
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+kv::Surroundings LookAround() {
+  return {kv::ProgramDirectory(), KV_INSTALLED_GAME_DIR, Environment("XDG_DATA_HOME"),
+          Environment("HOME")};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,12 +79,26 @@ int main(int argc, char** argv) {
   if (!kv::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
     return Fail(2, error);
   }
-  if (options.help) {
-    std::fputs(kv::UsageText(), stdout);
+  if (options.version) {
+    std::puts("kv " KV_VERSION);
     return 0;
   }
-  if (!options.save_dir.empty() && !kv::MakeDirectories(options.save_dir)) {
-    return Fail(2, "cannot create the save folder " + options.save_dir);
+  kv::GamePaths paths;
+  const bool folders_known = kv::ChooseFolders(options, LookAround(), &paths, &error);
+  if (options.help) {
+    std::fputs(kv::UsageText(), stdout);
+    std::fputs(folders_known ? ("In use now:\n" + kv::DescribeFolders(paths)).c_str()
+                             : ("kv: " + error + "\n").c_str(),
+               stdout);
+    return 0;
+  }
+  if (!folders_known) return Fail(2, error);
+  if (options.where) {
+    std::fputs(kv::DescribeFolders(paths).c_str(), stdout);
+    return 0;
+  }
+  if (!kv::MakeDirectories(paths.SaveFolder())) {
+    return Fail(2, "cannot create the save folder " + paths.SaveFolder());
   }
   std::vector<kv::InputEvent> script;
   if (!options.script_path.empty()) {
@@ -99,11 +124,11 @@ int main(int argc, char** argv) {
       }
       host.SetShots(options.shot_ticks, options.shot_dir);
     }
-    return RunGame(host, form, options);
+    return RunGame(host, form, options, paths);
   }
   kv::SdlHost host(form, kv::WindowOptions{options.scale, options.record_path, options.mute,
                                            options.soundfont});
   form.SetHost(&host);
   if (!host.Open(&error)) return Fail(2, error);
-  return RunGame(host, form, options);
+  return RunGame(host, form, options, paths);
 }

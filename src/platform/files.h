@@ -4,6 +4,9 @@
 namespace kv {
 
 bool FileExists(const std::string& path);
+bool IsFolder(const std::string& path);
+// The program may create and replace files in the folder.
+bool IsWritableFolder(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);
 // Writes a temporary file in the same folder, flushes it to disk and renames
 // it over `path`, so a failed write leaves the previous file intact.
