@@ -7,6 +7,7 @@
 #include <string>
 
 #include "combat/damage.h"
+#include "core/data_tables.h"
 #include "core/game.h"
 #include "core/mission_start.h"
 #include "core/main_window.h"
@@ -19,11 +20,6 @@
 
 namespace kv {
 namespace {
-
-constexpr int kFallenSoldierKind = 2, kBrokenRubbleKind = 4;
-constexpr int kTruckWreckKind = 8, kBmpWreckKind = 10;
-
-constexpr int kBannerKind = 4;
 
 enum class Blast { None, BeforeMoney, AfterMoney };
 
@@ -80,10 +76,9 @@ struct GradeBlock {
   const char* bonus_caption;
   Colour bonus_colour;
 };
-constexpr Colour kYellow = 0x00FFFF, kCyan = 0xFFFF00, kRed = 0x0000FF, kMagenta = 0xFF00FF;
 constexpr GradeBlock kTimeBlock = {40, "TIME BONUS > +", kYellow};
-constexpr GradeBlock kChainBlock = {110, "CHAIN BONUS > +", kCyan};
-constexpr GradeBlock kHitBlock = {180, "HIT BONUS > +", kCyan};
+constexpr GradeBlock kChainBlock = {110, "CHAIN BONUS > +", kAqua};
+constexpr GradeBlock kHitBlock = {180, "HIT BONUS > +", kAqua};
 
 constexpr const char* kResultPictures[] = {"01.jpg", "02.jpg", "03.jpg", "04.jpg"};
 
@@ -169,7 +164,7 @@ void CheckClear(Game& g) {
   }
   g.TargetOffScreen = 0;
   PlayWave(g, 3, "clear.wav");
-  SpawnText(g, 300, 200, kBannerKind, ">>> MISSION CLEAR !! <<<");
+  SpawnText(g, 300, 200, kBanner, ">>> MISSION CLEAR !! <<<");
   g.ResultDelay = 1;
 }
 
@@ -241,7 +236,7 @@ void ShowResults(Game& g) {
   static const std::string kScore = Sjis("■SCORE > ");
   static const std::string kTotal = Sjis("■TOTAL SCORE > ");
 
-  g.ScreenMode = 1;
+  g.ScreenMode = kAfterResultScreen;
   EmptyActors(g);
   g.actors[0].hp = g.actors[0].hp_max;
   g.InMission = false;
@@ -296,7 +291,7 @@ void EnterRanking(Game& g, int score) {
 
   Canvas& c = g.FullPicture().canvas();
   c.SetFontStyle(true);
-  WriteLine(c, 5, 360, 9, kMagenta, std::to_string(place + 1) + Sjis("位にRankIn★"));
+  WriteLine(c, 5, 360, 9, kFuchsia, std::to_string(place + 1) + Sjis("位にRankIn★"));
 }
 
 }  // namespace kv

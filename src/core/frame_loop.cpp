@@ -201,9 +201,9 @@ void Timer1Timer(Game& g) {
 void ScreenTick(Game& g) {
   ++g.TicksThisSecond;
   if (++g.FrameCounter > 999) g.FrameCounter = 0;
-  if (g.ScreenMode == -2) {
+  if (g.ScreenMode == kTitleScreen) {
     CopyFullPicture(g);
-  } else if (g.ScreenMode == -1) {
+  } else if (g.ScreenMode == kDifficultyScreen) {
     DrawDifficultyScreen(g);
   } else {
     GameScreenTick(g);
@@ -229,7 +229,7 @@ void MissionFrame(Game& g) {
     DrawCrosshair(g);
   }
   DrawEffects(g);
-  const bool playing = g.ScreenMode >= 0 && g.InMission;
+  const bool playing = g.OnGameScreens() && g.InMission;
   if (playing) DrawHud(g);
   LayGlowLayer(g);
   ShakeScreen(g);

@@ -55,7 +55,7 @@ void ChooseDifficulty(Game& g, int key) {
 }
 
 void MenuKey(Game& g, int key) {
-  if (!(g.ScreenMode >= 0 && g.InMission && !g.GameOver && g.ChoiceOpen == 1)) return;
+  if (!(g.OnGameScreens() && g.InMission && !g.GameOver && g.ChoiceOpen == 1)) return;
   const int n = key == vk::kZ ? 1 : key == vk::kX ? 2 : key == vk::kC ? 3 : 0;
   if (n >= 1 && !g.ChoiceText[n].empty()) {
     ChooseLabel(g, n);
@@ -70,7 +70,7 @@ void BackToTitle(Game& g) {
   PlayWave(g, 0, "1.wav");
   g.ClearShown = false;
   ResetMissionFlags(g);
-  g.ScreenMode = -2;
+  g.ScreenMode = kTitleScreen;
 }
 
 }  // namespace
@@ -88,12 +88,12 @@ void ClickAction(Game& g, int x, int y, bool right) {
     g.MouseY = y;
     g.FireHeld = 1;
   }
-  if (g.ScreenMode == -2) {
+  if (g.ScreenMode == kTitleScreen) {
     PlayWave(g, 0, "start.wav");
-    g.ScreenMode = -1;
+    g.ScreenMode = kDifficultyScreen;
     LoadFullPicture(g, "op.jpg");
-  } else if (g.ScreenMode == -1) {
-    g.ScreenMode = 0;
+  } else if (g.ScreenMode == kDifficultyScreen) {
+    g.ScreenMode = kFirstMissionScreen;
     g.GameOver = false;
     ResetMissionFlags(g);
     StartMission(g);
@@ -130,7 +130,7 @@ void selMouseDown(Game& g, int n, MouseButton button, int x, int y) {
     ClickAction(g, x, y, true);
     return;
   }
-  if (button != MouseButton::Left || g.ScreenMode < 0) return;
+  if (button != MouseButton::Left || !g.OnGameScreens()) return;
   if (g.ChoiceOpen == 1 && !g.ChoiceText[n].empty()) {
     ChooseLabel(g, n);
   } else if (g.ChoiceOpen == 0) {
@@ -143,7 +143,7 @@ void selMouseMove(Game& g, int n, int x, int y) {
   const Image& label = g.form.sel(n);
   g.MouseX = x + label.left;
   g.MouseY = y + label.top;
-  if (g.ScreenMode >= 0 && g.ChoiceOpen != 0) {
+  if (g.OnGameScreens() && g.ChoiceOpen != 0) {
     if (g.HoverLabel != n && !g.ChoiceText[n].empty()) PlayWave(g, 0, "key.wav");
     g.HoverLabel = n;
   }
@@ -151,7 +151,7 @@ void selMouseMove(Game& g, int n, int x, int y) {
 
 void FormKeyDown(Game& g, int key) {
   if (ShopOpen(g)) return;
-  if (key == vk::kF5 && g.ScreenMode >= 0 && !g.GameOver) {
+  if (key == vk::kF5 && g.OnGameScreens() && !g.GameOver) {
     LoadKey(g);
     return;
   }
@@ -167,20 +167,20 @@ void FormKeyDown(Game& g, int key) {
     StartMission(g);
   } else if (!g.InMission && enter && g.ClearShown) {
     BackToTitle(g);
-  } else if (!g.InMission && enter && g.ScreenMode >= 0) {
+  } else if (!g.InMission && enter && g.OnGameScreens()) {
     PlayWave(g, 0, "start.wav");
     if (g.my.Mission == 3) {
       ShowGameClear(g);
     } else {
       OpenShop(g);
     }
-  } else if (g.ScreenMode < 0 && enter) {
+  } else if (!g.OnGameScreens() && enter) {
     ClickAction(g, 0, 0, false);
-  } else if (g.ScreenMode == -1) {
+  } else if (g.ScreenMode == kDifficultyScreen) {
     ChooseDifficulty(g, key);
   } else if (key == vk::kZ || key == vk::kX || key == vk::kC || key == vk::kV) {
     MenuKey(g, key);
-  } else if (key == vk::kF1 && g.ScreenMode == -2) {
+  } else if (key == vk::kF1 && g.ScreenMode == kTitleScreen) {
     WipeKey(g);
   }
 }

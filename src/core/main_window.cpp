@@ -92,7 +92,7 @@ bool FormCreate(Game& g, std::string* error) {
   if (!LoadRequiredPicture(g, g.cg(), "00.bmp", error)) return false;
   if (!LoadRequiredPicture(g, g.bak(), "00.bmp", error)) return false;
   g.click_wait = 1;
-  g.ScreenMode = -2;
+  g.ScreenMode = kTitleScreen;
   g.form.Timer1.Interval = 90;
   if (!LoadPictureSlots(g, error)) return false;
   ResetMissionFlags(g);
