@@ -9,8 +9,6 @@
 #include "combat/damage.h"
 #include "core/data_tables.h"
 #include "core/game.h"
-#include "core/mission_start.h"
-#include "core/main_window.h"
 #include "meta/message_log.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
@@ -79,8 +77,6 @@ struct GradeBlock {
 constexpr GradeBlock kTimeBlock = {40, "TIME BONUS > +", kYellow};
 constexpr GradeBlock kChainBlock = {110, "CHAIN BONUS > +", kAqua};
 constexpr GradeBlock kHitBlock = {180, "HIT BONUS > +", kAqua};
-
-constexpr const char* kResultPictures[] = {"01.jpg", "02.jpg", "03.jpg", "04.jpg"};
 
 const KillReward* RewardFor(int kind) {
   for (const KillReward& r : kKillRewards) {
@@ -227,8 +223,7 @@ void KillTick(Game& g) {
   CheckClear(g);
 }
 
-void ShowResults(Game& g) {
-  if (g.GameOver) return;
+void GradeMission(Game& g) {
   static const std::string kClearTime = Sjis("■クリアTIME > ");
   static const std::string kSeconds = Sjis(" 秒");
   static const std::string kBestChain = Sjis("■最高CHain > ");
@@ -236,15 +231,6 @@ void ShowResults(Game& g) {
   static const std::string kScore = Sjis("■SCORE > ");
   static const std::string kTotal = Sjis("■TOTAL SCORE > ");
 
-  g.ScreenMode = kAfterResultScreen;
-  EmptyActors(g);
-  g.actors[0].hp = g.actors[0].hp_max;
-  g.InMission = false;
-  ClearEffects(g);
-  ClearLog(g);
-  if (g.my.Mission >= 0 && g.my.Mission < int(std::size(kResultPictures))) {
-    LoadFullPicture(g, kResultPictures[g.my.Mission]);
-  }
   g.last_result = ResultRecord{};
   g.last_result.shown = true;
 
@@ -270,9 +256,6 @@ void ShowResults(Game& g) {
   if (g.my.Money < 0) g.my.Money = 0;
   EnterRanking(g, g.my.TotalScore);
   PlayWave(g, 3, "mid.wav");
-  g.form.retry_l.caption = g.my.RetryFlag == 0
-                               ? Sjis("リトライすると、以降スコアランキングには反映されません")
-                               : Sjis("(リトライ済み)");
 }
 
 void EnterRanking(Game& g, int score) {

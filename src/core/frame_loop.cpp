@@ -12,6 +12,7 @@
 #include "combat/weapons.h"
 #include "core/data_tables.h"
 #include "core/game.h"
+#include "core/screen_flow.h"
 #include "scene/effect_table.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
@@ -112,7 +113,7 @@ void GameScreenTick(Game& g) {
     ++g.ResultDelay;
     if (g.ResultDelay >= 20) {
       g.ResultDelay = 0;
-      ShowResults(g);
+      ShowResultScreen(g);
       return;
     }
   }

@@ -6,6 +6,7 @@
 #include "core/main_window.h"
 #include "core/mission_start.h"
 #include "core/save_guard.h"
+#include "core/screen_flow.h"
 #include "meta/message_log.h"
 #include "meta/save_file.h"
 #include "meta/shop.h"
@@ -64,21 +65,12 @@ void MenuKey(Game& g, int key) {
   }
 }
 
-void BackToTitle(Game& g) {
-  g.cg().canvas().BitBlt(0, 0, 600, 400, g.FullPicture(), 0, 0, RasterOp::Copy);
-  LoadFullPicture(g, "cr.jpg");
-  PlayWave(g, 0, "1.wav");
-  g.ClearShown = false;
-  ResetMissionFlags(g);
-  g.ScreenMode = kTitleScreen;
-}
-
 }  // namespace
 
 void ClickAction(Game& g, int x, int y, bool right) {
   if (g.Paused == 1) return;
   if (ShopOpen(g)) {
-    LeaveShop(g);
+    GoOnFromShop(g);
     return;
   }
   if (ReleaseClickWait(g)) return;
@@ -89,14 +81,9 @@ void ClickAction(Game& g, int x, int y, bool right) {
     g.FireHeld = 1;
   }
   if (g.ScreenMode == kTitleScreen) {
-    PlayWave(g, 0, "start.wav");
-    g.ScreenMode = kDifficultyScreen;
-    LoadFullPicture(g, "op.jpg");
+    LeaveTitle(g);
   } else if (g.ScreenMode == kDifficultyScreen) {
-    g.ScreenMode = kFirstMissionScreen;
-    g.GameOver = false;
-    ResetMissionFlags(g);
-    StartMission(g);
+    StartFirstMission(g);
   }
 }
 
@@ -162,18 +149,11 @@ void FormKeyDown(Game& g, int key) {
   if (g.Paused == 1) return;
   const bool enter = key == vk::kReturn;
   if (g.GameOver && enter) {
-    ResetMissionFlags(g);
-    g.my.Mission = 0;
-    StartMission(g);
+    ContinueAfterGameOver(g);
   } else if (!g.InMission && enter && g.ClearShown) {
     BackToTitle(g);
   } else if (!g.InMission && enter && g.OnGameScreens()) {
-    PlayWave(g, 0, "start.wav");
-    if (g.my.Mission == 3) {
-      ShowGameClear(g);
-    } else {
-      OpenShop(g);
-    }
+    LeaveResultScreen(g);
   } else if (!g.OnGameScreens() && enter) {
     ClickAction(g, 0, 0, false);
   } else if (g.ScreenMode == kDifficultyScreen) {
@@ -185,22 +165,5 @@ void FormKeyDown(Game& g, int key) {
   }
 }
 
-void ShowGameClear(Game& g) {
-  const int d = g.my.Difficulty;
-  if (d >= 0 && d < kDifficulties) ++g.my.ClearCount[d];
-  LoadFullPicture(g, "ed.jpg");
-  PlayWave(g, 3, "clear.wav");
-  Canvas& c = g.FullPicture().canvas();
-  c.SetBrushStyle(BrushStyle::Clear);
-  c.SetFontColour(kWhite);
-  c.SetFontStyle(true);
-  c.SetFontSize(10);
-  c.TextOut(5, 5, Sjis("■MISSION COMPLETE...."));
-  c.TextOut(5, 20, Sjis("■GAME CLEAR!! ") + "(" + DifficultyName(d) + " MODE)");
-  c.TextOut(5, 35, Sjis("■TOTAL SCORE > ") + std::to_string(g.my.TotalScore) + " Pt.");
-  c.TextOut(5, 65, "See you.... ");
-  c.SetBrushStyle(BrushStyle::Solid);
-  g.ClearShown = true;
-}
 
 }  // namespace kv
