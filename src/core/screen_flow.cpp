@@ -58,6 +58,9 @@ void StartFirstMission(Game& g) {
 void ShowResultScreen(Game& g) {
   if (g.GameOver) return;
   g.ScreenMode = kAfterResultScreen;
+  // A pause left on from the last seconds of the mission would lock every
+  // key and click out of the result screen, where Space no longer toggles.
+  g.Paused = 0;
   EmptyActors(g);
   g.actors[0].hp = g.actors[0].hp_max;
   g.InMission = false;
