@@ -165,11 +165,10 @@ std::string Tune() {
     music.Note(At(bar, 0), length, kBass, b.bass, 80);
     if (bar % 2 == 0 && !last) music.Note(At(bar, 0), Beats(1), kTimpani, b.bass + 12 * (b.bass < 36), 74);
   }
-  // The strings swell out of the opening roll and die away at the end.
+  // The strings swell out of the opening roll; everything dies away in the last bar.
   for (int i = 0; i <= 16; ++i) {
     music.Control(At(1, i / 4.0), kStrings, 11, 60 + 4 * i);
-    music.Control(At(10, i / 4.0), kStrings, 11, 124 - 5 * i);
-    music.Control(At(10, i / 4.0), kChoir, 11, 124 - 6 * i);
+    for (int part : {kHorn, kStrings, kChoir}) music.Control(At(10, i / 4.0), part, 11, 124 - 6 * i);
   }
   Roll(music, kTimpani, 38, At(1, 0), Beats(3.5), 30, 90);
   Roll(music, kDrums, 38, At(1, 0), Beats(3.5), 20, 60);
