@@ -87,6 +87,8 @@ class Track {
 // General MIDI programs and channels of the piece.
 enum Part { kHorn, kStrings, kBass, kTimpani, kChoir, kDrums = 9 };
 constexpr int kProgram[] = {60, 48, 43, 47, 52};
+// Channel volumes: the horn carries the tune, the choir only colours it.
+constexpr int kVolume[] = {127, 112, 110, 110, 80};
 
 struct Note {
   int bar;
@@ -145,11 +147,11 @@ std::string Tune() {
 
   for (int part = kHorn; part <= kChoir; ++part) {
     music.Program(part, kProgram[part]);
-    music.Control(0, part, 7, part == kChoir ? 62 : 100);   // volume
+    music.Control(0, part, 7, kVolume[part]);
     music.Control(0, part, 10, part == kStrings ? 52 : part == kChoir ? 78 : 64);  // pan
-    music.Control(0, part, 91, 70);                        // reverb
+    music.Control(0, part, 91, 70);  // reverb
   }
-  music.Control(0, kDrums, 7, 80);
+  music.Control(0, kDrums, 7, 90);
   music.Control(0, kDrums, 91, 60);
 
   for (const Note& n : kMelody) music.Note(At(n.bar, n.beat), Beats(n.beats), kHorn, n.key, n.velocity);
