@@ -19,6 +19,7 @@
 #include "platform/sdl_audio.h"
 #include "platform/virtual_audio.h"
 #include "sound/mixer.h"
+#include "support/allocation_count.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ BENCHMARK(BM_ShotLatencyHeadless)
     ->ArgNames({"shipped_ini", "busy"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(10);
 
 // Waits `ms`, handing the device's notices to the mixer as the game's loop does.
 void Pump(kv::SdlAudio& audio, Uint64 ms) {
@@ -139,10 +140,10 @@ BENCHMARK(BM_ShotLatencySdl)
     ->ArgNames({"shipped_ini", "busy"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(3);
 
-// What mixing costs: one buffer of four channels summed, with nothing
-// allocated.
+// What mixing costs: one buffer of four channels summed; "allocations"
+// counts the heap allocations per buffer (none).
 void BM_MixFourChannels(benchmark::State& state) {
   kv::MusicSynth music;
   kv::VirtualAudio audio(music);
@@ -153,10 +154,13 @@ void BM_MixFourChannels(benchmark::State& state) {
   auto a = Level(1 << 20, 140), b = Level(1 << 20, 100), c = Level(1 << 20, 200), d = Level(1 << 20, 90);
   for (int ch = 0; ch < 4; ++ch) mixer.Play(ch, (ch == 0 ? a : ch == 1 ? b : ch == 2 ? c : d).get(), kv::TSoundMixer::kForever, 0);
   std::int64_t ms = 0;
+  const std::uint64_t before = kv::test::AllocationsSoFar();
   for (auto _ : state) {
     ms += 12;  // about one buffer of 512 bytes at 44100 a second
     audio.AdvanceTo(ms);
   }
+  state.counters["allocations"] = benchmark::Counter(
+      double(kv::test::AllocationsSoFar() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MixFourChannels);
 

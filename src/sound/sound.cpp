@@ -90,7 +90,7 @@ void PlayMusic(Game& g, const char* file) {
   MidiLoadFile(g, g.paths.Data(file), 0);
   MidiPlay(g, 2, 0, 0);
   for (const MusicTitle& t : kMusicTitles) {
-    if (std::strcmp(t.file, file) == 0) SpawnText(g, -200, 390, 6, Sjis(t.caption));
+    if (std::strcmp(t.file, file) == 0) SpawnText(g, -200, 390, kMusicTitle, Sjis(t.caption));
   }
 }
 
