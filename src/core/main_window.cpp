@@ -7,9 +7,11 @@
 #include "core/input.h"
 #include "core/mission_start.h"
 #include "core/save_guard.h"
+#include "core/screen_flow.h"
 #include "meta/shop.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
+#include "sound/sound.h"
 
 namespace kv {
 
@@ -77,8 +79,8 @@ void BindHandlers(Game& g) {
     c->OnMouseMove = [&g](int, int) { ClearLabelButtons(g); };
   }
   f.l_btn10.OnMouseDown = [&g](MouseButton, int, int) { BuySelected(g); };
-  f.l_btn9.OnMouseDown = [&g](MouseButton, int, int) { LeaveShop(g); };
-  f.l_btn13.OnMouseDown = [&g](MouseButton, int, int) { RetryMission(g); };
+  f.l_btn9.OnMouseDown = [&g](MouseButton, int, int) { GoOnFromShop(g); };
+  f.l_btn13.OnMouseDown = [&g](MouseButton, int, int) { RetryFromShop(g); };
   for (Label* b : {&f.l_btn9, &f.l_btn10, &f.l_btn13}) {
     b->OnMouseMove = [&g, b](int, int) { HighlightLabelButton(g, *b); };
   }
@@ -86,13 +88,14 @@ void BindHandlers(Game& g) {
 }
 
 bool FormCreate(Game& g, std::string* error) {
-  // The five sound slots are opened by the sound system itself.
+  OpenSoundSlots(g);
   // The clock's milliseconds overflow 32 bits; the seed keeps their low bits.
   if (!g.seeded) g.rng.Seed(static_cast<std::uint32_t>(static_cast<std::uint64_t>(g.Now() * 86400000.0)));
   if (!LoadRequiredPicture(g, g.cg(), "00.bmp", error)) return false;
   if (!LoadRequiredPicture(g, g.bak(), "00.bmp", error)) return false;
+  MidiSetDevice(g, -1, 0);
   g.click_wait = 1;
-  g.ScreenMode = -2;
+  g.ScreenMode = kTitleScreen;
   g.form.Timer1.Interval = 90;
   if (!LoadPictureSlots(g, error)) return false;
   ResetMissionFlags(g);
@@ -111,8 +114,11 @@ void FormClose(Game& g) {
 }
 
 void FormDestroy(Game& g) {
-  // Bitmaps and frames are released with the game; only the timer stops here.
+  // Bitmaps and frames are released with the game; the timer stops, the
+  // music is released and then the sounds, the last slot first.
   g.form.Timer1.Enabled = false;
+  MidiFree(g);
+  CloseSoundSlots(g);
 }
 
 void LoadFullPicture(Game& g, const std::string& name) {
