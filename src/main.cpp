@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
     }
     return RunGame(host, form, options, paths);
   }
-  kv::SdlHost host(form, kv::WindowOptions{options.scale, options.record_path});
+  kv::SdlHost host(form, kv::WindowOptions{options.scale, options.record_path,
+                                           paths.game_dir + "/icons/64.png", KV_APP_ID});
   form.SetHost(&host);
   if (!host.Open(&error)) return Fail(2, error);
   return RunGame(host, form, options, paths);

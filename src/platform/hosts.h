@@ -67,6 +67,8 @@ class HeadlessHost : public Host {
 struct WindowOptions {
   int scale = 0;            // 0: the largest whole scale that fits the desktop
   std::string record_path;  // --record: write the player's input as a script
+  std::string icon_path;    // PNG shown as the window's icon
+  std::string app_id;       // the name the desktop knows the game by
 };
 
 // The real window through SDL2.

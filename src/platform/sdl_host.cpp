@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "platform/pixels.h"
 #include "platform/text.h"
+#include "platform/window_icon.h"
 
 namespace kv {
 
@@ -100,6 +102,10 @@ SdlHost::~SdlHost() = default;
 
 bool SdlHost::Open(std::string* error) {
   Impl& m = *impl_;
+  // The desktop matches the window to the game's menu entry by this name.
+  // SDL reads it from the environment; a name set by the player wins.
+  setenv("SDL_VIDEO_X11_WMCLASS", m.options.app_id.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", m.options.app_id.c_str(), 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = std::string("no display: ") + SDL_GetError() + " (use --headless to run without a window)";
     return false;
@@ -124,7 +130,10 @@ bool SdlHost::Open(std::string* error) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   m.window = SDL_CreateWindow(form_.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               Form::kClientWidth * scale, Form::kClientHeight * scale, 0);
-  if (m.window) m.renderer = SDL_CreateRenderer(m.window, -1, 0);
+  if (m.window) {
+    SetWindowIcon(m.window, m.options.icon_path);
+    m.renderer = SDL_CreateRenderer(m.window, -1, 0);
+  }
   if (m.renderer) {
     SDL_RenderSetLogicalSize(m.renderer, Form::kClientWidth, Form::kClientHeight);
     SDL_RenderSetIntegerScale(m.renderer, SDL_TRUE);  // whole pixels, letterboxed in fullscreen
