@@ -66,6 +66,8 @@ class HeadlessHost : public Host {
 
 struct WindowOptions {
   int scale = 0;            // 0: the largest whole scale that fits the desktop
+  bool scale_given = false;  // --scale: even when larger than the desktop
+  bool fullscreen = false;
   std::string record_path;  // --record: write the player's input as a script
   std::string icon_path;    // PNG shown as the window's icon
   std::string app_id;       // the name the desktop knows the game by
@@ -82,6 +84,9 @@ class SdlHost : public Host {
   void SetBeforeTick(BeforeTick hook) { before_tick_ = std::move(hook); }
   // Runs until the window closes. Returns the exit status.
   int Run();
+  // How the player left the window: its whole scale when not fullscreen, and fullscreen or not.
+  int WindowedScale() const;
+  bool Fullscreen() const;
 
   bool AskYesNo(const std::string& sjis_text) override;
   void ShowMessage(const std::string& sjis_text) override;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/letterbox.h"
 #include "platform/pixels.h"
 #include "platform/text.h"
 #include "platform/window_icon.h"
@@ -64,6 +65,7 @@ struct SdlHost::Impl {
   SDL_Texture* texture = nullptr;
   Bitmap screen;
   bool fullscreen = false;
+  int windowed_scale = 1;  // the whole scale of the window when not fullscreen
   int ticks_run = 0;
   Uint64 next_tick = 0;
   std::FILE* record = nullptr;
@@ -86,6 +88,19 @@ struct SdlHost::Impl {
   }
 
   void Deliver(Form& form, const SDL_Event& event);
+
+  Letterbox Layout() const {
+    int w = Form::kClientWidth, h = Form::kClientHeight;
+    if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+    return Letterbox::Fit(w, h, Form::kClientWidth, Form::kClientHeight);
+  }
+
+  void NoteWindowSize() {
+    if (fullscreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) return;
+    int w, h;
+    SDL_GetWindowSize(window, &w, &h);
+    windowed_scale = Letterbox::Fit(w, h, Form::kClientWidth, Form::kClientHeight).scale;
+  }
 
   void ToggleFullscreen() {
     fullscreen = !fullscreen;
@@ -118,25 +133,29 @@ bool SdlHost::Open(std::string* error) {
     return false;
   }
   int scale = m.options.scale;
-  if (scale <= 0) {
+  if (!m.options.scale_given) {
+    // The remembered scale as long as the desktop has room for it, else the largest that fits.
     SDL_Rect usable;
-    scale = 1;
+    int fits = 1;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-      scale = std::max(1, std::min(usable.w / Form::kClientWidth,
-                                   (usable.h - kTitleBarAllowance) / Form::kClientHeight));
+      fits = std::max(1, std::min(usable.w / Form::kClientWidth,
+                                  (usable.h - kTitleBarAllowance) / Form::kClientHeight));
+    scale = scale > 0 ? std::min(scale, fits) : fits;
   }
+  m.windowed_scale = scale;
+  m.fullscreen = m.options.fullscreen;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Switching away from the fullscreen game should not minimise it.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   m.window = SDL_CreateWindow(form_.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              Form::kClientWidth * scale, Form::kClientHeight * scale, 0);
+                              Form::kClientWidth * scale, Form::kClientHeight * scale,
+                              SDL_WINDOW_RESIZABLE | (m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (m.window) {
     SetWindowIcon(m.window, m.options.icon_path);
+    SDL_SetWindowMinimumSize(m.window, Form::kClientWidth, Form::kClientHeight);
     m.renderer = SDL_CreateRenderer(m.window, -1, 0);
   }
   if (m.renderer) {
-    SDL_RenderSetLogicalSize(m.renderer, Form::kClientWidth, Form::kClientHeight);
-    SDL_RenderSetIntegerScale(m.renderer, SDL_TRUE);  // whole pixels, letterboxed in fullscreen
     m.texture = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                   Form::kClientWidth, Form::kClientHeight);
   }
@@ -164,7 +183,10 @@ void SdlHost::Present() {
   SDL_UpdateTexture(m.texture, nullptr, p.data, p.stride);
   SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
   SDL_RenderClear(m.renderer);
-  SDL_RenderCopy(m.renderer, m.texture, nullptr, nullptr);
+  const Letterbox box = m.Layout();
+  const SDL_Rect picture = {box.left, box.top, Form::kClientWidth * box.scale,
+                            Form::kClientHeight * box.scale};
+  SDL_RenderCopy(m.renderer, m.texture, nullptr, &picture);
   SDL_RenderPresent(m.renderer);
 }
 
@@ -188,6 +210,7 @@ void SdlHost::Impl::Deliver(Form& form, const SDL_Event& event) {
       form.Close();
       return;
     case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) NoteWindowSize();
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         e.type = InputEvent::Type::Close;
         Record(e);
@@ -210,16 +233,16 @@ void SdlHost::Impl::Deliver(Form& form, const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (!MouseButtonOf(event.button.button, &e.button)) return;
-      e.x = event.button.x;
-      e.y = event.button.y;
+      e.x = Layout().PictureX(event.button.x);
+      e.y = Layout().PictureY(event.button.y);
       e.type = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::Down : InputEvent::Type::Up;
       // A press on the letterbox bars around the picture is not on the window.
       if (e.type == InputEvent::Type::Down && !InsideWindow(e.x, e.y)) return;
       break;
     case SDL_MOUSEMOTION:
       e.type = InputEvent::Type::Move;
-      e.x = event.motion.x;
-      e.y = event.motion.y;
+      e.x = Layout().PictureX(event.motion.x);
+      e.y = Layout().PictureY(event.motion.y);
       break;
     default:
       return;
@@ -290,6 +313,10 @@ void SdlHost::ShowMessage(const std::string& sjis_text) { RunDialog(sjis_text, f
 void SdlHost::ProcessMessages() {
   if (!form_.Closed()) Pump();
 }
+
+int SdlHost::WindowedScale() const { return impl_->windowed_scale; }
+
+bool SdlHost::Fullscreen() const { return impl_->fullscreen; }
 
 double SdlHost::Now() { return WallClockDays(); }
 
