@@ -216,7 +216,7 @@ void MissionFrame(Game& g) {
     c.SetBrushStyle(BrushStyle::Solid);
     c.SetBrushColour(g.GroundColour);
     c.SetPenColour(g.GroundColour);
-    c.Rectangle(0, 200, 600, 400);
+    // No ground rectangle: the bands cover all of the ground.
     DrawSky(g);
   } else {
     CopyFullPicture(g);
@@ -249,10 +249,20 @@ void DrawGroundBands(Game& g) {
   c.LineTo(600, 200);
   const int m = g.my.GroundShift % 4;
   c.SetBrushStyle(BrushStyle::Solid);
+  // Each band reaches down to the bottom, the later ones painted over it, so
+  // only its rows above every later band's top show: only those are painted.
+  int top[16];
+  for (int i = 0; i < 16; ++i) top[i] = 200 + i * i + m * i;
+  int shows_to[16];
+  int covered_from = g.cg().Height();
+  for (int i = 15; i >= 0; --i) {
+    shows_to[i] = covered_from;
+    covered_from = std::min(covered_from, top[i]);
+  }
   for (int i = 0; i < 16; ++i) {
     c.SetBrushColour(kBands[i]);
     c.SetPenColour(kBands[i]);
-    c.Rectangle(0, 200 + i * i + m * i, 600, g.cg().Height());
+    if (top[i] < shows_to[i]) c.Rectangle(0, top[i], 600, shows_to[i]);
   }
 }
 
