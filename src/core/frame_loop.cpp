@@ -12,6 +12,7 @@
 #include "combat/weapons.h"
 #include "core/data_tables.h"
 #include "core/game.h"
+#include "core/screen_flow.h"
 #include "scene/effect_table.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
@@ -112,7 +113,7 @@ void GameScreenTick(Game& g) {
     ++g.ResultDelay;
     if (g.ResultDelay >= 20) {
       g.ResultDelay = 0;
-      ShowResults(g);
+      ShowResultScreen(g);
       return;
     }
   }
@@ -201,9 +202,9 @@ void Timer1Timer(Game& g) {
 void ScreenTick(Game& g) {
   ++g.TicksThisSecond;
   if (++g.FrameCounter > 999) g.FrameCounter = 0;
-  if (g.ScreenMode == -2) {
+  if (g.ScreenMode == kTitleScreen) {
     CopyFullPicture(g);
-  } else if (g.ScreenMode == -1) {
+  } else if (g.ScreenMode == kDifficultyScreen) {
     DrawDifficultyScreen(g);
   } else {
     GameScreenTick(g);
@@ -229,7 +230,7 @@ void MissionFrame(Game& g) {
     DrawCrosshair(g);
   }
   DrawEffects(g);
-  const bool playing = g.ScreenMode >= 0 && g.InMission;
+  const bool playing = g.OnGameScreens() && g.InMission;
   if (playing) DrawHud(g);
   LayGlowLayer(g);
   ShakeScreen(g);
