@@ -13,6 +13,7 @@
 
 #include "platform/letterbox.h"
 #include "platform/pixels.h"
+#include "platform/sdl_audio.h"
 #include "platform/text.h"
 #include "platform/window_icon.h"
 
@@ -183,7 +184,10 @@ struct SdlHost::Impl {
   int windowed_scale = 1;  // the whole scale of the window when not fullscreen
   int ticks_run = 0;
   Uint64 next_tick = 0;
+  Uint64 opened_at = 0;
   std::FILE* record = nullptr;
+  MusicSynth music;
+  SdlAudio audio{music};
 
   ~Impl() {
     if (record) std::fclose(record);
@@ -217,6 +221,13 @@ struct SdlHost::Impl {
     windowed_scale = Letterbox::Fit(w, h, Form::kClientWidth, Form::kClientHeight).scale;
   }
 
+  // A finished sound buffer: the mixer refills at once, whatever loop runs.
+  bool TakeAudioNotice(const SDL_Event& event) {
+    if (event.type != audio.NoticeEvent() || event.type == 0) return false;
+    audio.DeliverNotices();
+    return true;
+  }
+
   void ToggleFullscreen() {
     fullscreen = !fullscreen;
     SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -247,6 +258,7 @@ bool SdlHost::Open(std::string* error) {
     return false;
   }
   m.video_started = true;
+  m.opened_at = SDL_GetTicks64();
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
     *error = std::string("no display found: SDL's video driver \"") + (driver ? driver : "none") +
@@ -299,6 +311,8 @@ bool SdlHost::Open(std::string* error) {
       return false;
     }
   }
+  m.music.SetSoundfont(m.options.soundfont);
+  if (!m.options.mute) m.audio.Start();
   Present();
   return true;
 }
@@ -397,6 +411,7 @@ void SdlHost::Pump() {
   SDL_Event event;
   bool delivered = false;
   while (!form_.Closed() && SDL_PollEvent(&event)) {
+    if (m.TakeAudioNotice(event)) continue;
     m.Deliver(form_, event);
     delivered = true;
   }
@@ -416,7 +431,7 @@ void SdlHost::Pump() {
     return;
   }
   const Uint64 wait = form_.Timer1.Enabled ? m.next_tick - now : 100;
-  if (SDL_WaitEventTimeout(&event, int(std::min<Uint64>(wait, 1000)))) {
+  if (SDL_WaitEventTimeout(&event, int(std::min<Uint64>(wait, 1000))) && !m.TakeAudioNotice(event)) {
     m.Deliver(form_, event);
     Present();
   }
@@ -465,6 +480,12 @@ int SdlHost::WindowedScale() const { return impl_->windowed_scale; }
 bool SdlHost::Fullscreen() const { return impl_->fullscreen; }
 
 double SdlHost::Now() { return WallClockDays(); }
+
+std::int64_t SdlHost::ClockMs() { return std::int64_t(SDL_GetTicks64() - impl_->opened_at); }
+
+WaveOut& SdlHost::AudioDevice() { return impl_->audio; }
+
+MusicSynth& SdlHost::Music() { return impl_->music; }
 
 void SdlHost::ReportError(const std::string& utf8_text) {
   std::fprintf(stderr, "kv: %s\n", utf8_text.c_str());
