@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/game.h"
 #include "core/frame_loop.h"
-#include "core/game.h"
 #include "core/main_window.h"
 #include "platform/hosts.h"
 #include "scene/shots.h"

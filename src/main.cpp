@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/game.h"
 #include "core/autoplay.h"
 #include "core/command_line.h"
 #include "core/folders.h"
-#include "core/game.h"
 #include "core/main_window.h"
 #include "core/state_dump.h"
 #include "platform/files.h"

@@ -1,10 +1,10 @@
 #include "core/mission_start.h"
 
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "combat/actors.h"
 #include "combat/damage.h"
 #include "combat/weapons.h"
-#include "core/data_tables.h"
-#include "core/game.h"
 #include "meta/message_log.h"
 #include "platform/canvas.h"
 #include "scene/effect_table.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <type_traits>
 
-#include "core/game.h"
+#include "base/game.h"
 #include "platform/text.h"
 
 namespace kv {

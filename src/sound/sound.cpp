@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "core/game.h"
-#include "scene/effect_table.h"
+#include "base/game.h"
 #include "platform/text.h"
+#include "scene/effect_table.h"
 
 namespace kv {
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "core/game.h"
+#include "base/game.h"
 #include "platform/form.h"
 #include "platform/hosts.h"
 

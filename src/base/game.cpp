@@ -1,4 +1,4 @@
-#include "core/game.h"
+#include "base/game.h"
 
 namespace kv {
 

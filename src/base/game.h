@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "core/game_state.h"
-#include "core/random.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "platform/bitmap.h"
 #include "platform/form.h"
 #include "platform/host.h"
