@@ -14,6 +14,7 @@
 #include "core/state_dump.h"
 #include "platform/files.h"
 #include "platform/hosts.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ void Direct(HostT& host, const kv::CommandLine& options, int last_tick, std::vec
 template <typename HostT>
 int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
             const kv::GamePaths& paths) {
-  auto game = std::make_unique<kv::Game>(form, paths);
+  kv::SoundSystem sound;
+  auto game = std::make_unique<kv::Game>(form, sound, paths);
   if (options.seed_given) {
     game->rng.Seed(options.seed);
     game->seeded = true;

@@ -106,12 +106,6 @@ void EmptyActors(Game& g) {
   }
 }
 
-void ResetMissionFlags(Game& g) {
-  g.my.RetryFlag = 0;
-  g.my.Mission = 0;
-  g.InMission = false;
-}
-
 void StartMission(Game& g) {
   g.form.sel1.visible = g.form.sel2.visible = g.form.sel3.visible = true;
   g.SpawnCursor = 255;

@@ -5,7 +5,6 @@
 
 #include "base/data_tables.h"
 #include "base/game.h"
-#include "core/mission_start.h"
 #include "platform/files.h"
 #include "platform/text.h"
 

@@ -5,6 +5,7 @@
 #include "base/game.h"
 #include "platform/form.h"
 #include "platform/hosts.h"
+#include "sound/sound.h"
 
 namespace kv::test {
 
@@ -25,6 +26,7 @@ class TestGame {
   Form form_;
   HeadlessHost host_{form_};
   std::string save_dir_;
+  SoundSystem sound_;
   std::unique_ptr<Game> game_;
 };
 
