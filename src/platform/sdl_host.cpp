@@ -229,8 +229,8 @@ bool SdlHost::Open(std::string* error) {
   m.video_started = true;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-    *error = std::string("no display: SDL video driver \"") + (driver ? driver : "none") +
-             "\" shows nothing (use --headless to run without a window)";
+    *error = std::string("no display found: SDL's video driver \"") + (driver ? driver : "none") +
+             "\" shows nothing; use --headless to run without a window";
     return false;
   }
   int scale = m.options.scale;
