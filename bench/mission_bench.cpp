@@ -35,8 +35,8 @@ struct BenchGame {
   }
   ~BenchGame() { std::filesystem::remove_all(save_dir); }
   kv::Form form;
-  kv::SoundSystem sound;
   kv::HeadlessHost host{form};
+  kv::SoundSystem sound;  // after the host: its mixer plays on the host's device
   std::string save_dir;
   std::unique_ptr<kv::Game> game;
 };

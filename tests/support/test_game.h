@@ -26,7 +26,7 @@ class TestGame {
   Form form_;
   HeadlessHost host_{form_};
   std::string save_dir_;
-  SoundSystem sound_;
+  SoundSystem sound_;  // after the host: its mixer plays on the host's device
   std::unique_ptr<Game> game_;
 };
 
