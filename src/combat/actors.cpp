@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "core/data_tables.h"
-#include "core/game.h"
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
 #include "scene/effect_table.h"

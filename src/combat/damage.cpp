@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/data_tables.h"
-#include "core/game.h"
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "meta/message_log.h"
 #include "meta/shop.h"
 #include "platform/text.h"

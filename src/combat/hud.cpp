@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "combat/weapons.h"
-#include "core/data_tables.h"
-#include "core/game.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
 

@@ -6,9 +6,9 @@
 #include <span>
 #include <string>
 
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "combat/damage.h"
-#include "core/data_tables.h"
-#include "core/game.h"
 #include "meta/message_log.h"
 #include "platform/canvas.h"
 #include "platform/text.h"

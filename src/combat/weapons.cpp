@@ -6,9 +6,9 @@
 #include <iterator>
 #include <string>
 
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "combat/damage.h"
-#include "core/data_tables.h"
-#include "core/game.h"
 #include "platform/text.h"
 #include "scene/effect_table.h"
 #include "sound/sound.h"

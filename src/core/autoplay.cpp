@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "combat/weapons.h"
-#include "core/data_tables.h"
-#include "core/game.h"
 #include "platform/text.h"
 
 namespace kv {

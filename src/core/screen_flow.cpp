@@ -3,9 +3,9 @@
 #include <iterator>
 #include <string>
 
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "combat/results.h"
-#include "core/data_tables.h"
-#include "core/game.h"
 #include "core/main_window.h"
 #include "core/mission_start.h"
 #include "meta/message_log.h"

@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/data_tables.h"
-#include "core/game.h"
-#include "core/mission_start.h"
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "platform/files.h"
 #include "platform/text.h"
 

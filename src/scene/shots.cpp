@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "combat/damage.h"
-#include "core/data_tables.h"
-#include "core/game.h"
 #include "platform/canvas.h"
 #include "scene/effect_kinds.h"
 #include "scene/effect_table.h"

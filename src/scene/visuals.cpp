@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/game.h"
+#include "base/game.h"
 #include "platform/canvas.h"
 #include "scene/effect_kinds.h"
 
