@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "base/game.h"
+#include "combat/shot_hits.h"
 #include "core/frame_loop.h"
 #include "core/main_window.h"
 #include "platform/hosts.h"
 #include "sound/sound.h"
-#include "scene/shots.h"
 #include "support/allocation_count.h"
 #include "support/busy_fight.h"
 
