@@ -13,7 +13,6 @@
 #include "core/main_window.h"
 #include "core/state_dump.h"
 #include "core/window_settings.h"
-#include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/hosts.h"
 #include "sound/sound.h"
@@ -64,6 +63,8 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
   }
   game->sound.muted = options.mute;
   kv::BindHandlers(*game);
+  // Nothing is shown or saved: the game plays the same without its pixels.
+  if (options.headless && options.shot_ticks.empty()) kv::SkipDrawing(*game);
   std::string error;
   if (!kv::FormCreate(*game, &error)) {
     host.ReportError("cannot start: " + error);
@@ -156,8 +157,6 @@ int main(int argc, char** argv) {
   kv::Form form;
   if (options.headless) {
     kv::HeadlessHost host(form);
-    // Nothing is shown or saved: the game plays the same without its pixels.
-    if (options.shot_ticks.empty()) kv::SkipDrawing(true);
     if (!options.record_path.empty() && !host.RecordTo(options.record_path, &error)) return Fail(2, error);
     if (!host.SetAudio(options.mute, options.soundfont, options.audio_out_path, &error)) {
       return Fail(2, error);

@@ -113,6 +113,15 @@ void FormClose(Game& g) {
   SaveOrReport(g);
 }
 
+void SkipDrawing(Game& g) {
+  Form& f = g.form;
+  for (Image* image : {&f.cg, &f.bak, &f.haikei, &f.bak2, &f.sel1, &f.sel2, &f.sel3})
+    image->picture.SkipDrawing(true);
+  for (Bitmap& p : g.pictures) p.SkipDrawing(true);
+  for (auto& kind : g.man_frames)
+    for (Bitmap& frame : kind) frame.SkipDrawing(true);
+}
+
 void FormDestroy(Game& g) {
   // Bitmaps and frames are released with the game; the timer stops, the
   // music is released and then the sounds, the last slot first.

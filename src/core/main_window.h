@@ -10,6 +10,9 @@ void BindHandlers(Game& g);
 // Start-up; false with *error naming the file when a required picture is missing.
 bool FormCreate(Game& g, std::string* error);
 void FormClose(Game& g);
+// A run that shows and saves no picture leaves out the pixel work on every
+// picture the game draws on; it plays exactly the same.
+void SkipDrawing(Game& g);
 void FormDestroy(Game& g);
 void LoadFullPicture(Game& g, const std::string& name);
 

@@ -43,6 +43,10 @@ class Bitmap {
   void SetPixel(int x, int y, Colour c);
 
   Canvas& canvas();
+  // A picture of a run that shows and saves nothing: every drawing call on
+  // its canvas returns at once, while text is still measured.
+  void SkipDrawing(bool skip) { skip_drawing_ = skip; }
+  bool DrawingSkipped() const { return skip_drawing_; }
 
   BitmapPixels& pixels() const { return *pixels_; }  // platform internal
 
@@ -50,6 +54,7 @@ class Bitmap {
   std::unique_ptr<BitmapPixels> pixels_;
   std::unique_ptr<Canvas> canvas_;
   bool transparent_ = false;
+  bool skip_drawing_ = false;
 };
 
 }  // namespace kv

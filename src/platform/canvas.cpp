@@ -458,11 +458,7 @@ void Transfer(BitmapPixels& dst, Box d, const BitmapPixels& src, Box s, Combine 
   dst.AddInk(cx1, cy1, cx2, cy2);
 }
 
-bool drawing_skipped = false;
-
 }  // namespace
-
-void SkipDrawing(bool skip) { drawing_skipped = skip; }
 
 std::string MatchedFontFamily(const std::string& sjis_name) {
   std::string family;
@@ -512,7 +508,7 @@ void Canvas::MoveTo(int x, int y) {
 }
 
 void Canvas::LineTo(int x, int y) {
-  if (drawing_skipped) {
+  if (target_.DrawingSkipped()) {
     MoveTo(x, y);
     return;
   }
@@ -528,7 +524,7 @@ void Canvas::LineTo(int x, int y) {
 }
 
 void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
-  if (drawing_skipped) return;
+  if (target_.DrawingSkipped()) return;
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
   if (x1 == x2 || y1 == y2) return;
@@ -554,7 +550,7 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
-  if (drawing_skipped) return;
+  if (target_.DrawingSkipped()) return;
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
   if (x1 == x2 || y1 == y2) return;
@@ -569,7 +565,7 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void Canvas::TextOut(int x, int y, const std::string& sjis) {
-  if (drawing_skipped) return;
+  if (target_.DrawingSkipped()) return;
   const SizedFont& font = Font(state_->font);
   BitmapPixels& p = target_.pixels();
   const ShapedText& text = Shape(font.font, sjis);
@@ -604,25 +600,25 @@ int Canvas::TextHeight(const std::string&) { return Font(state_->font).height; }
 
 void Canvas::CopyRect(int dx1, int dy1, int dx2, int dy2, const Bitmap& src, int sx1, int sy1,
                       int sx2, int sy2) {
-  if (drawing_skipped) return;
+  if (target_.DrawingSkipped()) return;
   Transfer(target_.pixels(), {dx1, dy1, dx2, dy2}, src.pixels(), {sx1, sy1, sx2, sy2}, Combine::Copy);
 }
 
 void Canvas::BitBlt(int dx, int dy, int width, int height, const Bitmap& src, int sx, int sy,
                     RasterOp op) {
-  if (drawing_skipped || width <= 0 || height <= 0) return;
+  if (target_.DrawingSkipped() || width <= 0 || height <= 0) return;
   Transfer(target_.pixels(), {dx, dy, dx + width, dy + height}, src.pixels(),
            {sx, sy, sx + width, sy + height}, op == RasterOp::Or ? Combine::Or : Combine::Copy);
 }
 
 void Canvas::Draw(int x, int y, const Bitmap& src) {
-  if (drawing_skipped) return;
+  if (target_.DrawingSkipped()) return;
   Transfer(target_.pixels(), {x, y, x + src.Width(), y + src.Height()}, src.pixels(),
            {0, 0, src.Width(), src.Height()}, src.Transparent() ? Combine::Key : Combine::Copy);
 }
 
 void Canvas::StretchDraw(int x1, int y1, int x2, int y2, const Bitmap& src) {
-  if (drawing_skipped) return;
+  if (target_.DrawingSkipped()) return;
   Transfer(target_.pixels(), {x1, y1, x2, y2}, src.pixels(), {0, 0, src.Width(), src.Height()},
            src.Transparent() ? Combine::Key : Combine::Copy);
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/canvas.h"
+#include "core/main_window.h"
 #include "support/allocation_count.h"
 #include "support/busy_fight.h"
 #include "support/test_game.h"
@@ -22,16 +22,15 @@ TEST(SteadyTick, AllocatesNothingOnceWarm) {
   };
   const Case cases[] = {{"ordinary", StartOrdinaryFight, OrdinaryFightTick},
                         {"busiest", StartBusyFight, BusyFightTick}};
-  SkipDrawing(true);
   for (const Case& k : cases) {
     TestGame t;
+    SkipDrawing(t.g());
     k.start(t.g());
     for (int i = 0; i < 300; ++i) k.tick(t.g());
     const std::uint64_t before = AllocationsSoFar();
     for (int i = 0; i < 100; ++i) k.tick(t.g());
     EXPECT_EQ(AllocationsSoFar() - before, 0u) << k.fight;
   }
-  SkipDrawing(false);
 }
 
 }  // namespace
