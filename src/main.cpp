@@ -1,4 +1,5 @@
 // K.V. — program entry: options, the host (window or headless), the game.
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -27,11 +28,25 @@ bool WriteDump(const kv::Game& game, int ticks, const std::string& path) {
   return kv::WriteFileAtomically(path, kv::DumpState(game, ticks), &error);
 }
 
+// One running game per save folder: a second one would write its save over
+// the first one's when it closes. A folder where the lock file cannot even be
+// made cannot take a save either; saving reports that itself.
+bool HoldSaveFolder(const kv::GamePaths& paths, kv::FileLock* lock, std::string* error) {
+  if (lock->Take(paths.LockFile(), nullptr) == kv::FileLock::Result::kHeldElsewhere) {
+    *error = "the game is already running with the save folder " + paths.SaveFolder();
+    return false;
+  }
+  // Held by this game alone, the folder's temporary files are leftovers of
+  // saves that a crash cut short.
+  kv::RemoveLeftoverTemps(paths.SaveFile());
+  kv::RemoveLeftoverTemps(paths.RecordFile());
+  return true;
+}
+
 // Runs the game on a host until the window closes; returns the exit status.
 template <typename HostT>
-int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options) {
-  kv::GamePaths paths{options.data_dir.empty() ? kv::ProgramDirectory() : options.data_dir,
-                      options.save_dir};
+int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
+            const kv::GamePaths& paths) {
   auto game = std::make_unique<kv::Game>(form, paths);
   if (options.seed_given) {
     game->rng.Seed(options.seed);
@@ -51,6 +66,11 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options) {
   }
   int status = host.Run();
   kv::FormDestroy(*game);
+  if (!game->close_save_error.empty()) {
+    // The headless host has printed the message already.
+    if (!host.Headless()) host.ReportError("the game was not saved: " + game->close_save_error);
+    status = 1;
+  }
   if (!options.dump_state_path.empty()) {
     int ticks = 0;
     if constexpr (std::is_same_v<HostT, kv::HeadlessHost>) ticks = host.TicksRun();
@@ -76,6 +96,13 @@ int main(int argc, char** argv) {
   if (!options.save_dir.empty() && !kv::MakeDirectories(options.save_dir)) {
     return Fail(2, "cannot create the save folder " + options.save_dir);
   }
+  const kv::GamePaths paths{options.data_dir.empty() ? kv::ProgramDirectory() : options.data_dir,
+                            options.save_dir};
+  kv::FileLock save_folder_lock;
+  if (!HoldSaveFolder(paths, &save_folder_lock, &error)) return Fail(2, error);
+  // Past a file-size limit a write fails with an error, which the save
+  // reports, instead of the signal killing the game mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<kv::InputEvent> script;
   if (!options.script_path.empty()) {
     std::string text;
@@ -97,10 +124,10 @@ int main(int argc, char** argv) {
       }
       host.SetShots(options.shot_ticks, options.shot_dir);
     }
-    return RunGame(host, form, options);
+    return RunGame(host, form, options, paths);
   }
   kv::SdlHost host(form, kv::WindowOptions{options.scale, options.record_path});
   form.SetHost(&host);
   if (!host.Open(&error)) return Fail(2, error);
-  return RunGame(host, form, options);
+  return RunGame(host, form, options, paths);
 }

@@ -2,9 +2,11 @@
 
 namespace kv {
 
-std::string GamePaths::SaveFile() const {
-  return save_dir.empty() ? game_dir + "/dat/my.dat" : save_dir + "/my.dat";
-}
+std::string GamePaths::SaveFolder() const { return save_dir.empty() ? game_dir + "/dat" : save_dir; }
+
+std::string GamePaths::SaveFile() const { return SaveFolder() + "/my.dat"; }
+
+std::string GamePaths::LockFile() const { return SaveFolder() + "/kv.lock"; }
 
 std::string GamePaths::RecordFile() const {
   return (save_dir.empty() ? game_dir : save_dir) + "/きろく.txt";

@@ -14,7 +14,9 @@ namespace kv {
 struct GamePaths {
   std::string game_dir;  // holds cg/ and dat/
   std::string save_dir;  // empty: my.dat in game_dir/dat, the record file in game_dir
+  std::string SaveFolder() const;  // holds my.dat and the lock of a running game
   std::string SaveFile() const;
+  std::string LockFile() const;
   std::string RecordFile() const;
   std::string Picture(const std::string& name) const;  // game_dir/cg/name
   std::string Data(const std::string& name) const;     // game_dir/dat/name
@@ -39,6 +41,11 @@ struct Game : GameState {
   Bitmap pictures[kPictureSlots];
   Bitmap man_frames[kFrameKinds][kFramesPerKind];
   SoundSystem sound;
+  // Why my.dat must not be written (it could be neither read nor kept aside);
+  // empty when saving is allowed.
+  std::string save_held_back;
+  // What went wrong with the save when the window closed; empty when it was written.
+  std::string close_save_error;
 
   Host& host() const { return form.host(); }
   Bitmap& cg() { return form.cg.picture; }

@@ -96,7 +96,7 @@ bool FormCreate(Game& g, std::string* error) {
   g.form.Timer1.Interval = 90;
   if (!LoadPictureSlots(g, error)) return false;
   ResetMissionFlags(g);
-  LoadSaveAtStartUp(g);
+  if (!LoadSaveAtStartUp(g, error)) return false;
   if (!CutSpriteFrames(g, error)) return false;
   g.HudSlideA = -200;
   g.HudSlideB = -200;
@@ -107,7 +107,8 @@ bool FormCreate(Game& g, std::string* error) {
 
 void FormClose(Game& g) {
   g.click_wait = -1;
-  SaveOrReport(g);
+  g.close_save_error.clear();
+  SaveOrReport(g, &g.close_save_error);
 }
 
 void FormDestroy(Game& g) {

@@ -26,9 +26,10 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-RunResult RunKv(const std::string& args) {
+RunResult RunKv(const std::string& args, const std::string& setup) {
   const std::string err_file = MakeTempDir() + "/stderr.txt";
-  const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
+  const std::string command = (setup.empty() ? "" : setup + "; ") +
+                              "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
                               KV_BINARY + " " + args + " 2>" + err_file;
   const int raw = std::system(command.c_str());
   RunResult r;

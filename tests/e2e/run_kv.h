@@ -8,8 +8,9 @@ struct RunResult {
   std::string err;  // standard error
 };
 
-// Runs the kv binary with the given arguments (shell-quoted by the caller).
-RunResult RunKv(const std::string& args);
+// Runs the kv binary with the given arguments (shell-quoted by the caller),
+// after the shell commands in `setup` (such as a ulimit).
+RunResult RunKv(const std::string& args, const std::string& setup = "");
 std::string MakeTempDir();
 std::string Slurp(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
