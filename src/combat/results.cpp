@@ -10,6 +10,7 @@
 #include "core/game.h"
 #include "core/mission_start.h"
 #include "core/main_window.h"
+#include "core/saturating.h"
 #include "meta/message_log.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
@@ -194,7 +195,7 @@ std::string PayGrade(Game& g, Canvas& c, std::span<const Grade> grades, std::int
   const Grade* grade = FindGrade(grades, value);
   if (!grade || grade->bonus == 0) return std::string();
   const int n = grade->bonus;
-  g.my.Money += n;
+  g.my.Money = SaturatedSum(g.my.Money, n);  // a save may hold any sum
   g.my.TotalScore += n;
   const std::string amount = std::to_string(n);
   if (n > 0) {

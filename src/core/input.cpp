@@ -5,6 +5,7 @@
 #include "core/game.h"
 #include "core/main_window.h"
 #include "core/mission_start.h"
+#include "core/saturating.h"
 #include "core/save_guard.h"
 #include "meta/message_log.h"
 #include "meta/save_file.h"
@@ -187,7 +188,7 @@ void FormKeyDown(Game& g, int key) {
 
 void ShowGameClear(Game& g) {
   const int d = g.my.Difficulty;
-  if (d >= 0 && d < kDifficulties) ++g.my.ClearCount[d];
+  if (d >= 0 && d < kDifficulties) g.my.ClearCount[d] = SaturatedSum(g.my.ClearCount[d], 1);
   LoadFullPicture(g, "ed.jpg");
   PlayWave(g, 3, "clear.wav");
   Canvas& c = g.FullPicture().canvas();

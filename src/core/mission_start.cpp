@@ -4,6 +4,7 @@
 #include "combat/damage.h"
 #include "combat/weapons.h"
 #include "core/game.h"
+#include "core/saturating.h"
 #include "meta/message_log.h"
 #include "platform/canvas.h"
 #include "scene/effect_table.h"
@@ -28,7 +29,7 @@ constexpr int kArmouredKind = 9;
 
 void StartNewRun(Game& g) {
   tmy& my = g.my;
-  ++my.RunsStarted;
+  my.RunsStarted = SaturatedSum(my.RunsStarted, 1);
   PlayWave(g, 3, "start3.wav");
   my.CurrentWeapon = kAk47;
   my.ShotsFired = my.Hits = my.Chain = my.TotalScore = 0;

@@ -196,6 +196,11 @@ TEST_F(SaveFileTest, LoadRaisesLoadCountAndSavesAtOnce) {
   EXPECT_FALSE(g.name_syllables[0].empty());
   EXPECT_FALSE(g.name_syllables[kSyllableCount - 1].empty());
   EXPECT_EQ(g.items[9].name, Sjis("P220"));  // the tables are filled
+
+  g.my.LoadCount = INT_MAX;  // a crafted save: the count stays at the top
+  ASSERT_TRUE(SaveGame(g, &error)) << error;
+  ASSERT_EQ(LoadGame(g, &error), LoadResult::kLoaded) << error;
+  EXPECT_EQ(g.my.LoadCount, INT_MAX);
 }
 
 TEST_F(SaveFileTest, BrokenOrMissingSaveLoadsNothing) {
