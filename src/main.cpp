@@ -1,6 +1,7 @@
 // K.V. — program entry: options, the host (window or headless), the game.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "core/autoplay.h"
 #include "core/command_line.h"
+#include "core/folders.h"
 #include "core/game.h"
 #include "core/main_window.h"
 #include "core/state_dump.h"
@@ -81,6 +83,16 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
   return status;
 }
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+kv::Surroundings LookAround() {
+  return {kv::ProgramDirectory(), KV_INSTALLED_GAME_DIR, Environment("XDG_DATA_HOME"),
+          Environment("HOME")};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,15 +101,27 @@ int main(int argc, char** argv) {
   if (!kv::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
     return Fail(2, error);
   }
-  if (options.help) {
-    std::fputs(kv::UsageText(), stdout);
+  if (options.version) {
+    std::puts("kv " KV_VERSION);
     return 0;
   }
-  if (!options.save_dir.empty() && !kv::MakeDirectories(options.save_dir)) {
-    return Fail(2, "cannot create the save folder " + options.save_dir);
+  kv::GamePaths paths;
+  const bool folders_known = kv::ChooseFolders(options, LookAround(), &paths, &error);
+  if (options.help) {
+    std::fputs(kv::UsageText(), stdout);
+    std::fputs(folders_known ? ("In use now:\n" + kv::DescribeFolders(paths)).c_str()
+                             : ("kv: " + error + "\n").c_str(),
+               stdout);
+    return 0;
   }
-  const kv::GamePaths paths{options.data_dir.empty() ? kv::ProgramDirectory() : options.data_dir,
-                            options.save_dir};
+  if (!folders_known) return Fail(2, error);
+  if (options.where) {
+    std::fputs(kv::DescribeFolders(paths).c_str(), stdout);
+    return 0;
+  }
+  if (!kv::MakeDirectories(paths.SaveFolder())) {
+    return Fail(2, "cannot create the save folder " + paths.SaveFolder());
+  }
   kv::FileLock save_folder_lock;
   if (!HoldSaveFolder(paths, &save_folder_lock, &error)) return Fail(2, error);
   // Past a file-size limit a write fails with an error, which the save

@@ -46,7 +46,12 @@ const char* UsageText() {
          "  --shot-dir DIR     folder for the PNGs (default: .)\n"
          "  --dump-state FILE  write the game state as JSON at the end\n"
          "  --autoplay D       a built-in player plays difficulty D (0-3)\n"
-         "  --help             this text\n";
+         "  --where            print the game folder and the save folder\n"
+         "  --version          print the version\n"
+         "  --help             this text\n"
+         "Saves go to --save-dir; else into the game folder when it holds a file\n"
+         "named 'portable' and may be written; else to $XDG_DATA_HOME/kv, which is\n"
+         "~/.local/share/kv unless XDG_DATA_HOME says otherwise.\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
@@ -72,6 +77,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     bool ok = true;
     if (a == "--help" || a == "-h") {
       c.help = true;
+    } else if (a == "--where") {
+      c.where = true;
+    } else if (a == "--version") {
+      c.version = true;
     } else if (a == "--headless") {
       c.headless = true;
     } else if (a == "--mute") {

@@ -19,6 +19,8 @@ struct CommandLine {
   std::string dump_state_path;
   int autoplay = -1;  // difficulty 0..3, or -1
   bool help = false;
+  bool where = false;    // print the game folder and the save folder
+  bool version = false;
 };
 
 // Parses the options; false with *error for a bad or unknown option.

@@ -14,7 +14,8 @@ namespace kv {
 struct GamePaths {
   std::string game_dir;  // holds cg/ and dat/
   std::string save_dir;  // empty: my.dat in game_dir/dat, the record file in game_dir
-  std::string SaveFolder() const;  // holds my.dat and the lock of a running game
+  // The folder that holds my.dat and the other files the game keeps for the player.
+  std::string SaveFolder() const;
   std::string SaveFile() const;
   std::string LockFile() const;
   std::string RecordFile() const;

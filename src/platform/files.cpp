@@ -154,6 +154,15 @@ void RemoveLeftoverTemps(const std::string& path) {
   }
 }
 
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
+bool IsWritableFolder(const std::string& path) {
+  return IsFolder(path) && access(path.c_str(), W_OK | X_OK) == 0;
+}
+
 bool MakeDirectories(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);

@@ -4,6 +4,9 @@
 namespace kv {
 
 bool FileExists(const std::string& path);
+bool IsFolder(const std::string& path);
+// The program may create and replace files in the folder.
+bool IsWritableFolder(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);
 // What reading a file found: a file that is not there is told apart from one
 // that is there but cannot be read (no permission, an I/O error, a folder).

@@ -91,5 +91,28 @@ TEST_F(HeadlessRun, HelpListsTheOptions) {
   }
 }
 
+TEST_F(HeadlessRun, SavesInThePortableGameFolderElseInThePlayersDataFolder) {
+  RunResult r = RunKv(std::string("--where >") + dir_ + "/where.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(Slurp(dir_ + "/where.txt").find(std::string("save folder: ") + KV_GAME_DIR + "/dat (portable)"),
+            std::string::npos);
+  // A copy of the game folder without the portable mark keeps the save in
+  // the player's data folder and writes nothing into the game folder.
+  const std::string game = dir_ + "/game";
+  fs::create_directories(game);
+  fs::copy(std::string(KV_GAME_DIR) + "/cg", game + "/cg", fs::copy_options::recursive);
+  fs::create_directories(game + "/dat");
+  fs::copy_file(std::string(KV_GAME_DIR) + "/dat/name.dat", game + "/dat/name.dat");
+  for (const std::string& env : {"HOME=" + dir_ + "/home", "XDG_DATA_HOME=" + dir_ + "/xdg"}) {
+    r = RunKv("--headless --ticks 2 --data " + game, "env -u XDG_DATA_HOME " + env);
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  EXPECT_TRUE(fs::exists(dir_ + "/home/.local/share/kv/my.dat"));
+  EXPECT_TRUE(fs::exists(dir_ + "/home/.local/share/kv/きろく.txt"));
+  EXPECT_TRUE(fs::exists(dir_ + "/xdg/kv/my.dat"));
+  EXPECT_FALSE(fs::exists(game + "/dat/my.dat"));
+  EXPECT_FALSE(fs::exists(game + "/きろく.txt"));
+}
+
 }  // namespace
 }  // namespace kv::e2e

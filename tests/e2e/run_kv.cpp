@@ -26,10 +26,10 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-RunResult RunKv(const std::string& args, const std::string& setup) {
+RunResult RunKv(const std::string& args, const std::string& env, const std::string& setup) {
   const std::string err_file = MakeTempDir() + "/stderr.txt";
   const std::string command = (setup.empty() ? "" : setup + "; ") +
-                              "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                              "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env + " " +
                               KV_BINARY + " " + args + " 2>" + err_file;
   const int raw = std::system(command.c_str());
   RunResult r;

@@ -9,8 +9,9 @@ struct RunResult {
 };
 
 // Runs the kv binary with the given arguments (shell-quoted by the caller),
-// after the shell commands in `setup` (such as a ulimit).
-RunResult RunKv(const std::string& args, const std::string& setup = "");
+// with `env` (NAME=VALUE ...) added to its environment, after the shell
+// commands in `setup` (such as a ulimit).
+RunResult RunKv(const std::string& args, const std::string& env = "", const std::string& setup = "");
 std::string MakeTempDir();
 std::string Slurp(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);

@@ -79,7 +79,7 @@ TEST_F(SaveFolder, SecondCopyOnTheSameSaveFolderStopsWithoutTouchingIt) {
 TEST_F(SaveFolder, FileSizeLimitMakesAFailedSaveWithStatus1) {
   ASSERT_EQ(RunKv(Args()).status, 0);
   const std::string saved = Slurp(save() + "/my.dat");
-  const RunResult r = RunKv(Args(), "ulimit -f 2");  // 1 KB: less than a save
+  const RunResult r = RunKv(Args(), "", "ulimit -f 2");  // 1 KB: less than a save
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("セーブできませんでした"), std::string::npos) << r.err;
   EXPECT_EQ(Slurp(save() + "/my.dat"), saved);

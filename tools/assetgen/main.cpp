@@ -1,4 +1,5 @@
-// kv_assetgen: draws every picture of the game and writes its name list.
+// kv_assetgen: draws every picture of the game, makes its sounds and music
+// and writes its name list.
 //   kv_assetgen --out GAME_DIR [--sheet FILE.png]
 #include <cstdio>
 #include <cstring>
@@ -6,9 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "midi_tune.h"
 #include "names.h"
 #include "screens.h"
 #include "sheets.h"
+#include "sound_effects.h"
 
 int main(int argc, char** argv) {
   std::string out, sheet;
@@ -33,6 +36,8 @@ int main(int argc, char** argv) {
     assetgen::WriteKeyedPictures(cg, sheet);
     assetgen::WriteScreens(cg);
     assetgen::WriteNameList(dat + "/name.dat");
+    assetgen::WriteSoundEffects(dat);
+    assetgen::WriteGameOverTune(dat + "/gameover.mid");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kv_assetgen: %s\n", e.what());
     return 1;

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "core/command_line.h"
+#include "core/game.h"
+
+namespace kv {
+
+// What the program sees around itself when it decides where its files live.
+struct Surroundings {
+  std::string program_dir;         // the folder of kv
+  std::string installed_game_dir;  // where an installed game keeps cg/ and dat/
+  std::string xdg_data_home;       // $XDG_DATA_HOME, may be empty
+  std::string home;                // $HOME, may be empty
+};
+
+// Picks the game folder (--data; else beside kv; else ../share/kv beside
+// kv; else the installed folder) and the save folder (--save-dir; else the
+// game folder when it is writable and holds a file named "portable"; else
+// the player's data folder). False with *error when no save folder can be
+// named. Creates nothing.
+bool ChooseFolders(const CommandLine& options, const Surroundings& around, GamePaths* out,
+                   std::string* error);
+
+// Two lines naming the game folder and the save folder, for --where and --help.
+std::string DescribeFolders(const GamePaths& paths);
+
+}  // namespace kv

@@ -1,0 +1,147 @@
+// The sound effects and music the generator writes into the game folder.
+#include <fluidsynth.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kDat = std::string(KV_GAME_DIR) + "/dat/";
+
+// Every sound the game plays, and the longest it may last: a sound that a
+// held trigger repeats must end before the next shot queues behind it.
+struct Expected {
+  const char* file;
+  double max_seconds;
+};
+constexpr Expected kSounds[] = {
+    {"1.wav", 5},        {"start.wav", 5},   {"c.wav", 5},        {"key.wav", 5},
+    {"menu.wav", 5},     {"soubi.wav", 5},   {"down.wav", 5},     {"no.wav", 5},
+    {"key2.wav", 5},     {"buy.wav", 5},     {"back.wav", 5},     {"gun2.wav", 0.16},
+    {"kaifuku.wav", 5},  {"damage2.wav", 5}, {"gun.wav", 0.32},   {"m700.wav", 0.32},
+    {"p220.wav", 0.32},  {"reload.wav", 1.6}, {"gameover.wav", 5}, {"rpg.wav", 5},
+    {"sensya.wav", 5},   {"die.wav", 5},     {"track.wav", 5},    {"clear.wav", 5},
+    {"damage.wav", 5},   {"mid.wav", 5},     {"start3.wav", 5},   {"start2.wav", 5},
+    {"broke.wav", 5},    {"key3.wav", 5},    {"bom.wav", 5},      {"miss.wav", 5},
+    {"miss2.wav", 5},    {"miss3.wav", 5},
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+uint32_t Le(const std::string& b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b.at(at + i));
+  return v;
+}
+
+// A PCM WAV file as the mixer reads it; samples scaled to -1..1.
+struct Wav {
+  int format = 0, channels = 0, rate = 0, bits = 0;
+  std::string data;
+  std::vector<double> samples;  // interleaved
+
+  double Seconds() const { return double(samples.size()) / channels / rate; }
+};
+
+Wav ReadWav(const std::string& path) {
+  const std::string b = Slurp(path);
+  Wav w;
+  if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return w;
+  for (size_t at = 12; at + 8 <= b.size();) {
+    const std::string id = b.substr(at, 4);
+    const uint32_t size = Le(b, at + 4, 4);
+    if (id == "fmt ") {
+      w.format = Le(b, at + 8, 2);
+      w.channels = Le(b, at + 10, 2);
+      w.rate = Le(b, at + 12, 4);
+      w.bits = Le(b, at + 22, 2);
+    } else if (id == "data") {
+      w.data = b.substr(at + 8, size);
+    }
+    at += 8 + size + size % 2;
+  }
+  const int step = w.bits / 8;
+  for (size_t i = 0; step > 0 && i + step <= w.data.size(); i += step) {
+    w.samples.push_back(w.bits == 8 ? (Le(w.data, i, 1) - 128.0) / 128.0
+                                    : static_cast<int16_t>(Le(w.data, i, 2)) / 32768.0);
+  }
+  return w;
+}
+
+TEST(SoundFiles, EveryEffectIsACleanPcmWaveTheMixerCanConvert) {
+  const double most = std::pow(10.0, -1.0 / 20.0), least = std::pow(10.0, -12.0 / 20.0);
+  std::map<std::string, std::string> seen;  // data -> file
+  for (const Expected& e : kSounds) {
+    SCOPED_TRACE(e.file);
+    const Wav w = ReadWav(kDat + e.file);
+    ASSERT_EQ(w.format, 1);
+    ASSERT_TRUE(w.bits == 8 || w.bits == 16);
+    ASSERT_TRUE(w.channels == 1 || w.channels == 2);
+    ASSERT_TRUE(w.rate == 11025 || w.rate == 22050 || w.rate == 44100) << w.rate;
+    ASSERT_GT(w.samples.size(), 0u);
+    double peak = 0.0, sum = 0.0;
+    for (double v : w.samples) {
+      peak = std::max(peak, std::abs(v));
+      sum += v;
+    }
+    EXPECT_LE(peak, most) << "clips or comes too close";
+    EXPECT_GE(peak, least) << "too quiet to survive 8 bits";
+    EXPECT_LT(std::abs(sum / w.samples.size()), 0.005) << "offset from silence";
+    const double edge = 2.0 / 128.0;  // a step of 8 bits or two is no click
+    for (int c = 0; c < w.channels; ++c) {
+      EXPECT_LE(std::abs(w.samples[c]), edge) << "clicks at the start";
+      EXPECT_LE(std::abs(w.samples[w.samples.size() - w.channels + c]), edge) << "clicks at the end";
+    }
+    EXPECT_LE(w.Seconds(), e.max_seconds);
+    const auto [other, fresh] = seen.emplace(w.data, e.file);
+    EXPECT_TRUE(fresh) << "the same sound as " << other->second;
+  }
+}
+
+// The game-over music: a Standard MIDI File that FluidSynth plays through
+// the General MIDI soundfont, a short piece that neither clips nor stays silent.
+TEST(SoundFiles, GameOverMusicPlaysThroughTheSoundfont) {
+  const std::string path = kDat + "gameover.mid";
+  ASSERT_TRUE(fluid_is_midifile(path.c_str()));
+
+  fluid_settings_t* settings = new_fluid_settings();
+  fluid_settings_setnum(settings, "synth.sample-rate", 44100.0);
+  fluid_synth_t* synth = new_fluid_synth(settings);
+  ASSERT_NE(fluid_synth_sfload(synth, "/usr/share/sounds/sf2/default-GM.sf2", 1), FLUID_FAILED);
+  fluid_player_t* player = new_fluid_player(synth);
+  ASSERT_EQ(fluid_player_add(player, path.c_str()), FLUID_OK);
+  fluid_player_play(player);
+  constexpr int kBlock = 4410;
+  std::vector<float> left(kBlock), right(kBlock);
+  double seconds = 0.0, heard_until = 0.0, peak = 0.0;
+  while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING && seconds < 120.0) {
+    fluid_synth_write_float(synth, kBlock, left.data(), 0, 1, right.data(), 0, 1);
+    seconds += 0.1;
+    double block = 0.0;
+    for (int i = 0; i < kBlock; ++i) block = std::max({block, double(std::abs(left[i])), double(std::abs(right[i]))});
+    if (block > 0.001) heard_until = seconds;
+    peak = std::max(peak, block);
+  }
+  delete_fluid_player(player);
+  delete_fluid_synth(synth);
+  delete_fluid_settings(settings);
+
+  EXPECT_GE(heard_until, 20.0);
+  EXPECT_LE(heard_until, 40.0);
+  EXPECT_GT(peak, 0.05);
+  EXPECT_LT(peak, 1.0);
+}
+
+}  // namespace
