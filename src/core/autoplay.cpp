@@ -32,7 +32,11 @@ constexpr Purchase kShoppingList[] = {
 
 }  // namespace
 
-Autoplay::Autoplay(Game& g, int difficulty) : g_(g), difficulty_(difficulty) {}
+Autoplay::Autoplay(Game& g, int difficulty) : g_(g), difficulty_(difficulty) {
+  if (difficulty_ == kExtream && g_.my.ClearCount[kHard] == 0) {
+    g_.host().Note("--autoplay 3: EXTREAM opens once HARD has been cleared on this save; playing HARD instead");
+  }
+}
 
 void Autoplay::BeforeTick(int) {
   if (done_) return;

@@ -9,6 +9,7 @@
 #include "core/save_guard.h"
 #include "meta/shop.h"
 #include "platform/canvas.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -116,11 +117,17 @@ void FormDestroy(Game& g) {
   g.form.Timer1.Enabled = false;
 }
 
+bool LoadOptionalPicture(Game& g, const std::string& name) {
+  const std::string path = g.paths.Picture(name);
+  std::string error;
+  if (g.form.haikei.picture.LoadFile(path, &error)) return true;
+  if (FileExists(path)) g.host().Note(error + " (skipped; the picture before stays)");
+  return false;
+}
+
 void LoadFullPicture(Game& g, const std::string& name) {
-  Bitmap& loader = g.form.haikei.picture;
-  std::string ignored;
-  if (!loader.LoadFile(g.paths.Picture(name), &ignored)) return;
-  g.FullPicture().canvas().Draw(0, 0, loader);
+  if (!LoadOptionalPicture(g, name)) return;
+  g.FullPicture().canvas().Draw(0, 0, g.form.haikei.picture);
 }
 
 }  // namespace kv

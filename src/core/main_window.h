@@ -11,6 +11,9 @@ void BindHandlers(Game& g);
 bool FormCreate(Game& g, std::string* error);
 void FormClose(Game& g);
 void FormDestroy(Game& g);
+// Loads an optional picture (a JPEG screen) into the hidden loader image; a
+// missing one is skipped quietly, a bad one with a note saying why.
+bool LoadOptionalPicture(Game& g, const std::string& name);
 void LoadFullPicture(Game& g, const std::string& name);
 
 }  // namespace kv

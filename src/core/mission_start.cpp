@@ -4,6 +4,7 @@
 #include "combat/damage.h"
 #include "combat/weapons.h"
 #include "core/game.h"
+#include "core/main_window.h"
 #include "core/saturating.h"
 #include "meta/message_log.h"
 #include "platform/canvas.h"
@@ -145,11 +146,9 @@ void StartMission(Game& g) {
 }
 
 void LoadSkyPicture(Game& g, const std::string& name) {
-  Bitmap& loader = g.form.haikei.picture;
-  std::string ignored;
-  if (!loader.LoadFile(g.paths.Picture(name), &ignored)) return;
+  if (!LoadOptionalPicture(g, name)) return;
   g.SkyPicture().SetSize(720, g.SkyPicture().Height());
-  g.SkyPicture().canvas().Draw(0, 0, loader);
+  g.SkyPicture().canvas().Draw(0, 0, g.form.haikei.picture);
 }
 
 }  // namespace kv

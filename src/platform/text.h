@@ -12,4 +12,9 @@ std::string Sjis(std::string_view utf8);
 // Bytes that do not decode become U+FFFD rather than failing.
 std::string ToUtf8(std::string_view sjis);
 
+// Bytes from outside (a script line, an option) made safe to echo in a
+// message: UTF-8 text stays as it is; control bytes, C1 controls and bytes
+// that are not UTF-8 become \xNN, so nothing can cut or garble the message.
+std::string Printable(std::string_view bytes);
+
 }  // namespace kv
