@@ -63,7 +63,8 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
   }
   std::unique_ptr<kv::Autoplay> player;
   if (options.autoplay >= 0) {
-    player = std::make_unique<kv::Autoplay>(*game, options.autoplay);
+    player = std::make_unique<kv::Autoplay>(*game, options.autoplay,
+                                            [&host](const kv::InputEvent& e) { host.Deliver(e); });
     host.SetBeforeTick([&player](int tick) { player->BeforeTick(tick); });
   }
   int status = host.Run();
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
     form.SetHost(&host);
     host.SetTickLimit(options.ticks > 0 ? options.ticks : kDefaultHeadlessTicks);
     host.SetScript(std::move(script));
+    if (!options.record_path.empty() && !host.RecordTo(options.record_path, &error)) return Fail(2, error);
     if (!options.shot_ticks.empty()) {
       if (!kv::MakeDirectories(options.shot_dir)) {
         return Fail(2, "cannot create the shot folder " + options.shot_dir);

@@ -32,7 +32,8 @@ constexpr Purchase kShoppingList[] = {
 
 }  // namespace
 
-Autoplay::Autoplay(Game& g, int difficulty) : g_(g), difficulty_(difficulty) {
+Autoplay::Autoplay(Game& g, int difficulty, Deliver deliver)
+    : g_(g), deliver_(std::move(deliver)), difficulty_(difficulty) {
   if (difficulty_ == kExtream && g_.my.ClearCount[kHard] == 0) {
     g_.host().Note("--autoplay 3: EXTREAM opens once HARD has been cleared on this save; playing HARD instead");
   }
@@ -238,27 +239,34 @@ void Autoplay::PressButton(const Label& button) {
   Release(MouseButton::Left);
 }
 
-void Autoplay::Key(int key) {
-  g_.form.KeyDown(key);
-  g_.form.KeyUp(key);
+void Autoplay::Send(InputEvent::Type type, int x, int y, MouseButton button, int key) {
+  InputEvent e;
+  e.type = type;
+  e.x = x;
+  e.y = y;
+  e.button = button;
+  e.vk = key;
+  deliver_(e);
 }
+
+void Autoplay::Key(int key) { Send(InputEvent::Type::Key, 0, 0, MouseButton::Left, key); }
 
 void Autoplay::Move(int x, int y) {
   pointer_x_ = x;
   pointer_y_ = y;
-  g_.form.MouseMove(x, y);
+  Send(InputEvent::Type::Move, x, y);
 }
 
 void Autoplay::Press(MouseButton button, int x, int y) {
   if (x != pointer_x_ || y != pointer_y_) Move(x, y);
-  g_.form.MouseDown(button, x, y);
+  Send(InputEvent::Type::Down, x, y, button);
   (button == MouseButton::Right ? right_held_ : left_held_) = true;
 }
 
 void Autoplay::Release(MouseButton button) {
   bool& held = button == MouseButton::Right ? right_held_ : left_held_;
   if (!held) return;
-  g_.form.MouseUp(button, pointer_x_, pointer_y_);
+  Send(InputEvent::Type::Up, pointer_x_, pointer_y_, button);
   held = false;
 }
 

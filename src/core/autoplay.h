@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/form.h"
+#include "platform/input_script.h"
 
 namespace kv {
 
@@ -12,7 +15,9 @@ struct Game;
 // it stops acting.
 class Autoplay {
  public:
-  Autoplay(Game& g, int difficulty);
+  // `deliver` hands an event to the window as the host hands real input.
+  using Deliver = std::function<void(const InputEvent&)>;
+  Autoplay(Game& g, int difficulty, Deliver deliver);
   // Acts before tick `tick` runs.
   void BeforeTick(int tick);
 
@@ -37,8 +42,10 @@ class Autoplay {
   void Press(MouseButton button, int x, int y);
   void Release(MouseButton button);
   void ReleaseAll();
+  void Send(InputEvent::Type type, int x = 0, int y = 0, MouseButton button = MouseButton::Left, int key = 0);
 
   Game& g_;
+  Deliver deliver_;
   int difficulty_;
   int wait_ = 0;  // ticks to let pass before the next step
   int reading_ticks_ = 0;

@@ -1,7 +1,9 @@
 #include "platform/hosts.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/text.h"
 
@@ -17,7 +19,28 @@ constexpr double kMillisecondsPerDay = 86400000.0;
 
 HeadlessHost::HeadlessHost(Form& form) : form_(form), clock_days_(kStartDay) { form_.SetHost(this); }
 
-HeadlessHost::~HeadlessHost() = default;
+HeadlessHost::~HeadlessHost() {
+  if (record_) std::fclose(record_);
+}
+
+bool HeadlessHost::RecordTo(const std::string& path, std::string* error) {
+  record_ = std::fopen(path.c_str(), "w");
+  if (!record_) *error = "cannot write " + path + ": " + std::strerror(errno);
+  return record_ != nullptr;
+}
+
+// One script line per event, tagged with the tick it precedes.
+void HeadlessHost::Record(InputEvent event) {
+  if (!record_) return;
+  event.tick = ticks_run_ + 1;
+  std::fprintf(record_, "%s\n", FormatInputEvent(event).c_str());
+  std::fflush(record_);
+}
+
+void HeadlessHost::Deliver(const InputEvent& event) {
+  Record(event);
+  DeliverInputEvent(form_, event);
+}
 
 void HeadlessHost::SetScript(std::vector<InputEvent> events) {
   script_ = std::move(events);
@@ -42,6 +65,7 @@ void HeadlessHost::DeliverDueEvents(int tick) {
     const InputEvent& e = script_[next_event_++];
     switch (e.type) {
       case InputEvent::Type::Close:
+        Record(e);
         form_.Close();
         break;
       case InputEvent::Type::Answer:
@@ -50,7 +74,7 @@ void HeadlessHost::DeliverDueEvents(int tick) {
         else queued_answers_.push_back(e.yes);
         break;
       default:
-        DeliverInputEvent(form_, e);
+        Deliver(e);
     }
   }
 }
@@ -106,6 +130,12 @@ int HeadlessHost::RunDialog(const std::string& sjis_text, bool yes_no, bool take
     RunOneTick();
   }
   const int answer = d.answer == 0 ? 2 : d.answer;
+  if (!form_.Closed()) {
+    InputEvent e;
+    e.type = InputEvent::Type::Answer;
+    e.yes = answer == 1;
+    Record(e);
+  }
   d = outer;
   return answer;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,11 @@ class HeadlessHost : public Host {
   void SetBeforeTick(BeforeTick hook) { before_tick_ = std::move(hook); }
   // Answers for the next dialogs, ahead of any script (used by tests).
   void QueueAnswer(bool yes) { queued_answers_.push_back(yes); }
+  // --record: writes every event the game receives (scripted or from the
+  // built-in player) and every dialog answer as a script.
+  bool RecordTo(const std::string& path, std::string* error);
+  // Input from the built-in player, routed and recorded like scripted input.
+  void Deliver(const InputEvent& event);
 
   // Runs ticks until the limit or until the window closes; reaching the
   // limit closes the window as a player would. Returns 0, or 1 if a shot
@@ -49,6 +55,7 @@ class HeadlessHost : public Host {
   void DeliverDueEvents(int tick);
   void WriteShot(int tick);
   int RunDialog(const std::string& sjis_text, bool yes_no, bool take_queued);
+  void Record(InputEvent event);
 
   Form& form_;
   int tick_limit_ = 0;
@@ -62,6 +69,7 @@ class HeadlessHost : public Host {
   int shot_failures_ = 0;
   BeforeTick before_tick_;
   std::vector<bool> queued_answers_;
+  std::FILE* record_ = nullptr;
 };
 
 struct WindowOptions {
@@ -78,6 +86,8 @@ class SdlHost : public Host {
   // Opens the window; false with *error when there is no display.
   bool Open(std::string* error);
   void SetBeforeTick(BeforeTick hook) { before_tick_ = std::move(hook); }
+  // Input from the built-in player, routed and recorded like real input.
+  void Deliver(const InputEvent& event);
   // Runs until the window closes. Returns the exit status.
   int Run();
 

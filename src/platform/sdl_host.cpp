@@ -252,6 +252,11 @@ void SdlHost::Pump() {
   }
 }
 
+void SdlHost::Deliver(const InputEvent& event) {
+  impl_->Record(event);
+  DeliverInputEvent(form_, event);
+}
+
 int SdlHost::Run() {
   while (!form_.Closed()) Pump();
   return 0;

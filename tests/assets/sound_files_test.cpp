@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "sound/mixer_error.h"
+#include "sound/wave_file.h"
+
 namespace {
 
 const std::string kDat = std::string(KV_GAME_DIR) + "/dat/";
@@ -91,6 +94,11 @@ TEST(SoundFiles, EveryEffectIsACleanPcmWaveTheMixerCanConvert) {
     ASSERT_TRUE(w.channels == 1 || w.channels == 2);
     ASSERT_TRUE(w.rate == 11025 || w.rate == 22050 || w.rate == 44100) << w.rate;
     ASSERT_GT(w.samples.size(), 0u);
+    try {
+      kv::ParseWave(Slurp(kDat + e.file), e.file, kv::WaveFormat{});
+    } catch (const kv::EMixerError& error) {
+      ADD_FAILURE() << "the mixer refuses it: " << error.what();
+    }
     double peak = 0.0, sum = 0.0;
     for (double v : w.samples) {
       peak = std::max(peak, std::abs(v));

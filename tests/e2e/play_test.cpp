@@ -58,18 +58,36 @@ TEST_F(Play, LoadKeyReloadsTheSaveOnlyOnYes) {
   EXPECT_EQ(JsonValue(after_yes, "load_count"), "1");
 }
 
+// Compares a run's summary with the committed one. KV_UPDATE_REPLAYS=NAME
+// rewrites that summary (=1: every summary) instead.
+void ExpectSummary(const std::string& dump, const fs::path& expected) {
+  const std::string summary = ReplaySummary(dump);
+  const char* update = std::getenv("KV_UPDATE_REPLAYS");
+  if (update && (std::string(update) == "1" || expected.stem() == update)) WriteText(expected.string(), summary);
+  EXPECT_EQ(summary, Slurp(expected.string())) << expected;
+}
+
+const fs::path kReplays = fs::path(KV_SOURCE_DIR) / "tests" / "replays";
+
 TEST_F(Play, AutoplayClearsEasy) {
-  const std::string st = Run("", "--ticks 9000 --seed 1 --autoplay 0");
+  const std::string st = Run("", "--ticks 4600 --seed 1 --autoplay 0");
   EXPECT_EQ(JsonValue(st, "clear_shown"), "true");
   EXPECT_EQ(JsonValue(st, "clear_count"), "[1,0,0,0]");
+  ExpectSummary(st, kReplays / "autoplay_easy.expected");
+}
+
+TEST_F(Play, RecordedAutoplayReplaysToTheSameEnd) {
+  const std::string recorded = Run("", "--ticks 400 --seed 4 --autoplay 0 --record " + dir_ + "/played.txt");
+  const std::string replayed = Run(Slurp(dir_ + "/played.txt"), "--ticks 400 --seed 4");
+  EXPECT_NE(JsonValue(recorded, "hits"), "0");
+  EXPECT_EQ(replayed, recorded);
 }
 
 // Recorded play with its seed; the summary of the end state is committed
-// beside it, so a change of behaviour shows as a diff. KV_UPDATE_REPLAYS=1
-// rewrites the summaries.
+// beside it, so a change of behaviour shows as a diff. scripts/record-replay
+// makes a new one.
 TEST_F(Play, ReplaysEndAsRecorded) {
-  const fs::path replays = fs::path(KV_SOURCE_DIR) / "tests" / "replays";
-  for (const auto& entry : fs::directory_iterator(replays)) {
+  for (const auto& entry : fs::directory_iterator(kReplays)) {
     if (entry.path().extension() != ".script") continue;
     const std::string script = Slurp(entry.path().string());
     std::istringstream head(script);
@@ -78,16 +96,8 @@ TEST_F(Play, ReplaysEndAsRecorded) {
     head >> hash >> word >> seed >> word >> ticks;  // "# seed N ticks T"
     ASSERT_GT(ticks, 0) << entry.path() << " must start with '# seed N ticks T'";
     const std::string st = Run(script, "--seed " + std::to_string(seed) + " --ticks " + std::to_string(ticks));
-    std::string summary;
-    for (const char* key : {"screen_mode", "in_mission", "game_over", "mission", "money", "total_score", "chain",
-                            "best_chain", "hits", "shots_fired", "current_weapon", "view_offset", "magazine",
-                            "items_owned", "player", "choices", "effects_live"}) {
-      summary += std::string(key) + ": " + JsonValue(st, key) + "\n";
-    }
     fs::path expected = entry.path();
-    expected.replace_extension(".expected");
-    if (std::getenv("KV_UPDATE_REPLAYS")) WriteText(expected.string(), summary);
-    EXPECT_EQ(summary, Slurp(expected.string())) << entry.path();
+    ExpectSummary(st, expected.replace_extension(".expected"));
   }
 }
 

@@ -64,4 +64,22 @@ std::string JsonValue(const std::string& json, const std::string& key) {
   return json.substr(start, end - start);
 }
 
+std::string ReplaySummary(const std::string& dump) {
+  std::string summary;
+  for (const char* key : {"screen_mode", "in_mission", "game_over", "clear_shown", "difficulty", "mission", "retry",
+                          "runs_started", "money", "total_score", "chain", "best_chain", "hits", "shots_fired",
+                          "current_weapon", "view_offset", "magazine", "items_owned", "player", "choices",
+                          "effects_live", "scores", "clear_count", "result", "shop_open"}) {
+    summary += std::string(key) + ": " + JsonValue(dump, key) + "\n";
+  }
+  // One line per actor, from the flat objects of the "actors" array.
+  const std::string actors = JsonValue(dump, "actors");
+  for (size_t open = actors.find('{'); open != std::string::npos; open = actors.find('{', open + 1)) {
+    const std::string actor = actors.substr(open, actors.find('}', open) - open);
+    summary += "actor " + JsonValue(actor, "id") + ": kind " + JsonValue(actor, "kind") + " x " +
+               JsonValue(actor, "x") + " y " + JsonValue(actor, "y") + " hp " + JsonValue(actor, "hp") + "\n";
+  }
+  return summary;
+}
+
 }  // namespace kv::e2e

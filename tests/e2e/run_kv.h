@@ -17,5 +17,9 @@ std::string Slurp(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
 // The value text of "key": in a flat JSON dump (up to the next , } or ]).
 std::string JsonValue(const std::string& json, const std::string& key);
+// The key lines of a state dump that a replay's expected file holds: the
+// progress, money and score fields, rankings, the result, and every live
+// actor's kind, place and hit points.
+std::string ReplaySummary(const std::string& dump);
 
 }  // namespace kv::e2e

@@ -101,9 +101,9 @@ Sound P220(int rate) {
 // PK: heavier and shorter than the AK-47, to fit between its quick shots.
 Sound Pk(int rate) {
   return Mono(Gunshot(rate, {.length = 0.15, .crack = 0.5, .bright_hz = 3200, .dark_hz = 500,
-                             .blast_decay = 0.02, .body_hz = 68, .body_decay = 0.05, .body = 1.4,
-                             .tail_decay = 0.04, .tail = 0.35, .echo = 0.0, .action_at = 0.06,
-                             .action_hz = 1200, .action = 0.15, .drive = 3.6, .seed = 4}));
+                             .blast_decay = 0.02, .body_hz = 70, .body_decay = 0.045, .body = 1.2,
+                             .tail_decay = 0.04, .tail = 0.4, .echo = 0.0, .action_at = 0.06,
+                             .action_hz = 1200, .action = 0.2, .drive = 2.8, .seed = 4}));
 }
 
 // RPG-7: the pop of the launch charge, then the motor's roaring whoosh
@@ -184,6 +184,7 @@ Sound Explosion(int rate) {
   Shape(roll, Line({{0.0, 0.0}, {0.03, 1.0}, {0.4, 0.75}, {1.2, 0.3}, {2.4, 0.0}}));
   Mix(x, roll, 0.0, 3.2);
   Debris(x, 0.15, 1.6, 40, 0.35, rng);
+  Compress(x, 0.3, 3.0);
   Saturate(x, 2.2);
   return Mono(x);
 }
@@ -223,11 +224,11 @@ Sound Wreck(int rate) {
 Sound Reload(int rate) {
   Rng rng(30);
   Signal x = Silence(rate, 0.9);
-  Mix(x, Clack(rate, 2500, 0.006, rng), 0.0, 0.5);
+  Mix(x, Clack(rate, 2500, 0.006, rng), 0.0, 0.8);
   Signal slide = Noise(rate, 0.12, rng);
   BandPass(slide, Fixed(1700), 1.5);
   Shape(slide, Line({{0.0, 0.0}, {0.03, 0.5}, {0.1, 0.0}}));
-  Mix(x, slide, 0.07, 0.6);
+  Mix(x, slide, 0.07, 1.2);
   Mix(x, Clack(rate, 900, 0.02, rng), 0.36, 1.0);
   Signal seat = Tone(rate, 0.08, Fixed(150), Wave::kSine);
   Shape(seat, Hit(0.001, 0.015));
@@ -276,7 +277,7 @@ Sound Miss3(int rate) {
   Signal whine = Tone(rate, 0.6, [](double t) {
     return (2700 - 1100 * std::min(1.0, t / 0.55)) * (1 + 0.02 * std::sin(2 * 3.14159265 * 23 * t));
   }, Wave::kTriangle);
-  Shape(whine, Line({{0.0, 0.0}, {0.02, 0.8}, {0.15, 0.6}, {0.6, 0.0}}));
+  Shape(whine, Line({{0.0, 0.0}, {0.02, 0.8}, {0.1, 0.55}, {0.3, 0.2}, {0.6, 0.0}}));
   Mix(x, whine, 0.02, 0.5);
   return Mono(x);
 }
@@ -301,12 +302,12 @@ Sound EnemyHurt(int rate) {
   Rng rng(3);
   Signal x = Silence(rate, 0.16);
   Signal smack = Noise(rate, 0.12, rng);
-  BandPass(smack, Glide(1200, 400, 0.04), 1.5);
-  Shape(smack, Hit(0.0005, 0.018));
-  Mix(x, smack, 0.0, 1.0);
-  Signal thud = Tone(rate, 0.15, Glide(180, 80, 0.05), Wave::kSine);
-  Shape(thud, Hit(0.001, 0.035));
-  Mix(x, thud, 0.0, 0.9);
+  BandPass(smack, Glide(1500, 450, 0.04), 1.2);
+  Shape(smack, Hit(0.0005, 0.022));
+  Mix(x, smack, 0.0, 1.6);
+  Signal thud = Tone(rate, 0.15, Glide(200, 90, 0.05), Wave::kSine);
+  Shape(thud, Hit(0.001, 0.03));
+  Mix(x, thud, 0.0, 0.6);
   Saturate(x, 2.0);
   return Mono(x);
 }

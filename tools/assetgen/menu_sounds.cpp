@@ -235,6 +235,7 @@ Sound NewRun(int rate) {
   Mix(x, SnareRoll(rate, 1.4, 0.15, 0.35, rng), 0.0, 1.0);
   Mix(x, Timpani(rate, 43, 1.0, rng), 3.5 * 60 / bpm, 0.8);
   Mix(x, Cymbal(rate, 1.0, rng), 3.5 * 60 / bpm, 0.25);
+  Compress(x, 0.3, 3.0);
   return Mono(x);
 }
 
@@ -247,6 +248,7 @@ Sound NextMission(int rate) {
   PlayBrass(x, 120, {{2.0, 1.25, 71}}, 0.4);
   Mix(x, Timpani(rate, 43, 0.8, rng), 0.75, 0.9);
   Mix(x, Snare(rate, rng), 0.75, 0.6);
+  Compress(x, 0.3, 3.0);
   return Mono(x);
 }
 
@@ -260,6 +262,7 @@ Sound Tally(int rate) {
   }
   Mix(x, Bell(rate, 84, 0.9), 0.45, 0.6);
   Mix(x, Bell(rate, 79, 0.9), 0.45, 0.4);
+  Compress(x, 0.35, 2.5);
   return Mono(x);
 }
 
@@ -284,6 +287,8 @@ Sound Victory(int rate) {
   Mix(left, drums, 0.0, 1.0);
   Mix(right, high, 0.0, 1.0);
   Mix(right, drums, 0.0, 1.0);
+  Compress(left, 0.3, 3.0);
+  Compress(right, 0.3, 3.0);
   return Stereo(left, right);
 }
 
@@ -306,6 +311,8 @@ Sound Defeat(int rate) {
     Mix(left, drum, at, 0.7);
     Mix(right, drum, at, 0.7);
   }
+  Compress(left, 0.35, 2.5);
+  Compress(right, 0.35, 2.5);
   return Stereo(left, right);
 }
 
@@ -318,7 +325,7 @@ constexpr Effect kMenu[] = {
     {"key3.wav", 11025, 8, 5.0, Choose},
     {"menu.wav", 11025, 8, 6.0, MenuOpen},
     {"soubi.wav", 11025, 8, 3.0, Equip},
-    {"no.wav", 11025, 8, 4.0, Refuse},
+    {"no.wav", 11025, 8, 7.0, Refuse},
     {"buy.wav", 22050, 16, 2.0, Buy},
     {"back.wav", 11025, 8, 5.0, Leave},
     {"kaifuku.wav", 11025, 8, 2.5, Heal},

@@ -201,6 +201,19 @@ void Saturate(Signal& x, double drive) {
   for (double& v : x.s) v = std::tanh(drive * v) / std::tanh(drive);
 }
 
+void Compress(Signal& x, double threshold, double ratio) {
+  double peak = 0.0;
+  for (double v : x.s) peak = std::max(peak, std::abs(v));
+  const double knee = threshold * peak;
+  const double attack = std::exp(-1.0 / (0.003 * x.rate)), release = std::exp(-1.0 / (0.08 * x.rate));
+  double level = 0.0;
+  for (double& v : x.s) {
+    const double a = std::abs(v), k = a > level ? attack : release;
+    level = k * level + (1.0 - k) * a;
+    if (level > knee) v *= std::pow(level / knee, 1.0 / ratio - 1.0);
+  }
+}
+
 void Mix(Signal& into, const Signal& part, double at, double gain) {
   const size_t start = SampleCount(into.rate, at);
   if (into.s.size() < start + part.s.size()) into.s.resize(start + part.s.size());

@@ -68,6 +68,9 @@ void BandPass(Signal& x, const Curve& hz, double q);
 void Shape(Signal& x, const Curve& gain);
 // Soft saturation: louder body without hard clipping.
 void Saturate(Signal& x, double drive);
+// Evens out loudness: above `threshold` (a share of the peak) the level
+// grows only by 1/`ratio`, so quiet passages keep more of the 8 bits.
+void Compress(Signal& x, double threshold, double ratio);
 // Adds `part` into `into` starting at `at` seconds, growing `into` as needed.
 void Mix(Signal& into, const Signal& part, double at = 0.0, double gain = 1.0);
 // A sound and its fading repeats, each darker: an echo off the land around.
