@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <random>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "run_kv.h"
 
@@ -99,6 +105,80 @@ TEST_F(SaveFolder, StartUpRemovesOnlyTheTempFilesOfEarlierSaves) {
   for (const char* name : leftovers) EXPECT_FALSE(fs::exists(save() + "/" + name)) << name;
   for (const char* name : others) EXPECT_TRUE(fs::exists(save() + "/" + name)) << name;
   EXPECT_TRUE(fs::exists(dir_ + "/my.dat.tmp-a1B2c3"));
+}
+
+// Starts kv with its output thrown away; returns its process id.
+pid_t StartKv(const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(KV_BINARY)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  char video[] = "SDL_VIDEODRIVER=dummy", audio[] = "SDL_AUDIODRIVER=dummy";
+  char* env[] = {video, audio, nullptr};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execve(KV_BINARY, argv.data(), env);
+    _exit(127);
+  }
+  return pid;
+}
+
+// The number on line `number` of a save that is complete: every one of its
+// 2365 lines there and ended by CR LF; -1 for anything less.
+long long SaveLine(const std::string& save, int number) {
+  long long value = -1;
+  int lines = 0;
+  size_t at = 0;
+  while (at < save.size()) {
+    const size_t end = save.find("\r\n", at);
+    if (end == std::string::npos) return -1;
+    if (++lines == number) value = std::stoll(save.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines == 2365 ? value : -1;
+}
+
+// Every F5 reloads the save and so writes it again at once: the game saves
+// again and again while it is killed at random moments, start-up included.
+TEST_F(SaveFolder, KilledAtAnyMomentASaveIsAlwaysACompleteOldOrNewOne) {
+  constexpr int kLoadCountLine = 1209;
+  std::string script = "3 key 13\n6 key 13\n";
+  for (int tick = 10; tick < 5000; ++tick) {
+    script += std::to_string(tick) + " key 116\n" + std::to_string(tick) + " answer yes\n";
+  }
+  WriteText(dir_ + "/reload.txt", script);
+  ASSERT_EQ(RunKv(Args()).status, 0);
+  long long loads = SaveLine(Slurp(save() + "/my.dat"), kLoadCountLine);
+  const long long first_loads = loads;
+  std::mt19937 random(8);
+  for (int run = 0; run < 12; ++run) {
+    const pid_t kv = StartKv({"--headless", "--ticks", "5000", "--seed", "1", "--data", game(),
+                              "--save-dir", save(), "--script", dir_ + "/reload.txt"});
+    ASSERT_GT(kv, 0);
+    // Once it has saved, it saves again every tick: kill it somewhere in that.
+    const auto started = std::chrono::steady_clock::now();
+    while (SaveLine(Slurp(save() + "/my.dat"), kLoadCountLine) == loads &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 700000));
+    kill(kv, SIGKILL);
+    waitpid(kv, nullptr, 0);
+    const long long now = SaveLine(Slurp(save() + "/my.dat"), kLoadCountLine);
+    ASSERT_GE(now, loads) << "run " << run << ": my.dat is cut short or older";
+    loads = now;
+  }
+  EXPECT_GE(loads, first_loads + 12) << "a run was killed before it saved";
+  // The next start reads the save as it is and clears away the cut-short temporaries.
+  const RunResult r = RunKv(Args());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("セーブデータが読めませんでした"), std::string::npos) << r.err;
+  for (const std::string& name : SaveFolderFiles()) {
+    EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    EXPECT_EQ(name.find(".broken"), std::string::npos) << name;
+  }
 }
 
 }  // namespace

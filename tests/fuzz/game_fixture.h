@@ -1,0 +1,32 @@
+#pragma once
+// One headless game for a whole fuzz run, over a scratch folder of its own.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/game.h"
+#include "platform/hosts.h"
+
+namespace kv::fuzz {
+
+struct ScratchFolder {
+  ScratchFolder() : path((std::filesystem::temp_directory_path() / "kv-fuzz-XXXXXX").string()) {
+    if (!mkdtemp(path.data())) std::abort();
+    std::filesystem::create_directories(path + "/dat");
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string path;
+};
+
+inline Game& FuzzGame() {
+  static ScratchFolder folder;
+  static Form form;
+  static HeadlessHost host(form);
+  static Game game(form, GamePaths{folder.path, folder.path});
+  return game;
+}
+
+}  // namespace kv::fuzz
