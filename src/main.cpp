@@ -45,6 +45,26 @@ bool HoldSaveFolder(const kv::GamePaths& paths, kv::FileLock* lock, std::string*
   return true;
 }
 
+// Frames listed after the last tick would never be saved: say so at once.
+void WarnOfShotsAfter(const std::vector<int>& shot_ticks, int last_tick) {
+  if (last_tick <= 0) return;
+  for (int t : shot_ticks) {
+    if (t > last_tick) {
+      std::fprintf(stderr, "kv: warning: --shot-at %d comes after the last tick (%d); no frame is saved for it\n",
+                   t, last_tick);
+    }
+  }
+}
+
+// The script, the last tick and the frames to save, the same in a window
+// and headless.
+template <typename HostT>
+void Direct(HostT& host, const kv::CommandLine& options, int last_tick, std::vector<kv::InputEvent> script) {
+  host.SetTickLimit(last_tick);
+  host.SetScript(std::move(script));
+  if (!options.shot_ticks.empty()) host.SetShots(options.shot_ticks, options.shot_dir);
+}
+
 // Runs the game on a host until the window closes; returns the exit status.
 template <typename HostT>
 int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
@@ -75,9 +95,7 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
     status = 1;
   }
   if (!options.dump_state_path.empty()) {
-    int ticks = 0;
-    if constexpr (std::is_same_v<HostT, kv::HeadlessHost>) ticks = host.TicksRun();
-    if (!WriteDump(*game, ticks, options.dump_state_path)) {
+    if (!WriteDump(*game, host.TicksRun(), options.dump_state_path)) {
       return Fail(1, "cannot write " + options.dump_state_path);
     }
   }
@@ -137,23 +155,24 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (!kv::FileExists(paths.Picture("00.bmp"))) {
+    return Fail(1, "no game folder at " + paths.game_dir + " (cg/00.bmp is missing)");
+  }
+  const int last_tick = options.ticks > 0 ? options.ticks : options.headless ? kDefaultHeadlessTicks : 0;
+  WarnOfShotsAfter(options.shot_ticks, last_tick);
+  if (!options.shot_ticks.empty() && !kv::MakeDirectories(options.shot_dir)) {
+    return Fail(2, "cannot create the shot folder " + options.shot_dir);
+  }
+
   kv::Form form;
   if (options.headless) {
     kv::HeadlessHost host(form);
-    form.SetHost(&host);
-    host.SetTickLimit(options.ticks > 0 ? options.ticks : kDefaultHeadlessTicks);
-    host.SetScript(std::move(script));
     if (!options.record_path.empty() && !host.RecordTo(options.record_path, &error)) return Fail(2, error);
-    if (!options.shot_ticks.empty()) {
-      if (!kv::MakeDirectories(options.shot_dir)) {
-        return Fail(2, "cannot create the shot folder " + options.shot_dir);
-      }
-      host.SetShots(options.shot_ticks, options.shot_dir);
-    }
+    Direct(host, options, last_tick, std::move(script));
     return RunGame(host, form, options, paths);
   }
   kv::SdlHost host(form, kv::WindowOptions{options.scale, options.record_path});
-  form.SetHost(&host);
   if (!host.Open(&error)) return Fail(2, error);
+  Direct(host, options, last_tick, std::move(script));
   return RunGame(host, form, options, paths);
 }

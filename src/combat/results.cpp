@@ -243,6 +243,9 @@ void ShowResults(Game& g) {
   static const std::string kTotal = Sjis("■TOTAL SCORE > ");
 
   g.ScreenMode = 1;
+  // A pause left on from the last seconds of the mission would lock every
+  // key and click out of the result screen, where Space no longer toggles.
+  g.Paused = 0;
   EmptyActors(g);
   g.actors[0].hp = g.actors[0].hp_max;
   g.InMission = false;

@@ -41,7 +41,7 @@ const char* UsageText() {
          "  --scale N          window scale (default: the largest that fits)\n"
          "  --mute             no sound\n"
          "  --headless         no window and no audio; a virtual clock\n"
-         "  --ticks N          stop after N ticks (headless)\n"
+         "  --ticks N          stop after N ticks (headless default 1200)\n"
          "  --script FILE      input events, one per line: TICK EVENT ARGS\n"
          "  --record FILE      write the player's input as such a script\n"
          "  --shot-at T1,T2    write the window after these ticks as PNG\n"

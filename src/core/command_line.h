@@ -12,7 +12,7 @@ struct CommandLine {
   int scale = 0;
   bool mute = false;
   bool headless = false;
-  int ticks = 0;  // 0: headless runs until the script closes the window
+  int ticks = 0;  // 0: the default (1200 headless, none in a window)
   std::string script_path, record_path;
   std::vector<int> shot_ticks;
   std::string shot_dir = ".";

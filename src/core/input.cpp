@@ -21,6 +21,10 @@ namespace {
 
 bool ShopOpen(const Game& g) { return g.form.item_box.visible; }
 
+// The labels offer a choice only while a mission runs: on the result and
+// game-clear screens they still lie under "HIT RETURN KEY".
+bool ChoosingOpen(const Game& g) { return g.InMission && g.ChoiceOpen == 1; }
+
 // Choosing a label by key or left click.
 void ChooseLabel(Game& g, int n) {
   PlayWave(g, 4, "key3.wav");
@@ -56,7 +60,7 @@ void ChooseDifficulty(Game& g, int key) {
 }
 
 void MenuKey(Game& g, int key) {
-  if (!(g.ScreenMode >= 0 && g.InMission && !g.GameOver && g.ChoiceOpen == 1)) return;
+  if (!(g.ScreenMode >= 0 && !g.GameOver && ChoosingOpen(g))) return;
   const int n = key == vk::kZ ? 1 : key == vk::kX ? 2 : key == vk::kC ? 3 : 0;
   if (n >= 1 && !g.ChoiceText[n].empty()) {
     ChooseLabel(g, n);
@@ -106,7 +110,9 @@ void cgMouseDown(Game& g, MouseButton button, int x, int y) {
 }
 
 void cgMouseUp(Game& g, MouseButton button, int, int) {
-  if (button == MouseButton::Left) {
+  // The middle button fires like the left (the press is a click that is not
+  // the right's), so its release must end the fire too.
+  if (button == MouseButton::Left || button == MouseButton::Middle) {
     g.FireHeld = 0;
     g.FireCooldown = 0;
   } else if (button == MouseButton::Right) {
@@ -132,7 +138,7 @@ void selMouseDown(Game& g, int n, MouseButton button, int x, int y) {
     return;
   }
   if (button != MouseButton::Left || g.ScreenMode < 0) return;
-  if (g.ChoiceOpen == 1 && !g.ChoiceText[n].empty()) {
+  if (ChoosingOpen(g) && !g.ChoiceText[n].empty()) {
     ChooseLabel(g, n);
   } else if (g.ChoiceOpen == 0) {
     ReleaseClickWait(g);
@@ -144,7 +150,7 @@ void selMouseMove(Game& g, int n, int x, int y) {
   const Image& label = g.form.sel(n);
   g.MouseX = x + label.left;
   g.MouseY = y + label.top;
-  if (g.ScreenMode >= 0 && g.ChoiceOpen != 0) {
+  if (g.ScreenMode >= 0 && g.InMission && g.ChoiceOpen != 0) {
     if (g.HoverLabel != n && !g.ChoiceText[n].empty()) PlayWave(g, 0, "key.wav");
     g.HoverLabel = n;
   }

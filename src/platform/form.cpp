@@ -54,12 +54,11 @@ size_t CharLength(const std::string& s, size_t i) {
 // mid-word only when a word alone is too wide.
 size_t WrapPoint(Canvas& canvas, const std::string& line, int width) {
   size_t fit = 0, last_break = 0;
-  int used = 0;
   while (fit < line.size()) {
     const size_t n = CharLength(line, fit);
-    const int w = canvas.TextWidth(line.substr(fit, n));
-    if (fit > 0 && used + w > width) break;
-    used += w;
+    // The whole piece is measured: it draws wider than its characters one
+    // by one.
+    if (fit > 0 && canvas.TextWidth(line.substr(0, fit + n)) > width) break;
     fit += n;
     if (n == 2 || line[fit - 1] == ' ') last_break = fit;
   }
@@ -121,13 +120,20 @@ void FillRect(Canvas& canvas, int x, int y, int w, int h, Colour c) {
   canvas.Rectangle(x, y, x + w, y + h);
 }
 
-void DrawLabel(Canvas& canvas, const Label& l, int x, int y) {
-  if (!l.transparent) FillRect(canvas, x, y, l.width, l.height, l.colour);
+// A label is drawn on a picture of its own size, over what lies beneath it,
+// and copied in: text that runs past its edges is cut off there.
+void DrawLabel(Bitmap& screen, const Label& l, int x, int y) {
+  static Bitmap scratch;
+  scratch.SetSize(l.width, l.height);
+  Canvas& canvas = scratch.canvas();
+  canvas.BitBlt(0, 0, l.width, l.height, screen, x, y, RasterOp::Copy);
+  if (!l.transparent) FillRect(canvas, 0, 0, l.width, l.height, l.colour);
   canvas.SetFontHeight(l.font_height);
   canvas.SetFontStyle(l.bold);
   canvas.SetFontColour(l.font_colour);
-  DrawLines(canvas, LayOutLines(canvas, l.caption, l.word_wrap, l.width), x, y, l.width, l.height,
+  DrawLines(canvas, LayOutLines(canvas, l.caption, l.word_wrap, l.width), 0, 0, l.width, l.height,
             l.alignment, l.centre_vertically);
+  screen.canvas().BitBlt(x, y, l.width, l.height, scratch, 0, 0, RasterOp::Copy);
 }
 
 int VisibleRows(const ListBox& list) { return std::max(1, list.height / std::max(1, list.item_height)); }
@@ -424,7 +430,7 @@ void Form::Compose(Bitmap& screen) {
     FillRect(canvas, px, py, item_box.width, item_box.height, item_box.colour);
     for (Control* child : item_box.children) {
       if (!child->visible) continue;
-      if (auto* label = dynamic_cast<Label*>(child)) DrawLabel(canvas, *label, px + label->left, py + label->top);
+      if (auto* label = dynamic_cast<Label*>(child)) DrawLabel(screen, *label, px + label->left, py + label->top);
       if (auto* list = dynamic_cast<ListBox*>(child)) DrawList(canvas, *list, px + list->left, py + list->top);
     }
   }

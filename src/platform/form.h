@@ -16,6 +16,7 @@ constexpr int kReturn = 13, kEscape = 27, kSpace = 32;
 constexpr int kEnd = 35, kHome = 36, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 constexpr int kC = 67, kV = 86, kX = 88, kZ = 90;
 constexpr int kF1 = 112, kF5 = 116;
+constexpr int kNone = 255;  // a key with no code of its own
 }  // namespace vk
 
 enum class MouseButton { Left, Right, Middle };

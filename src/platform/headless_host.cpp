@@ -1,6 +1,5 @@
 #include "platform/hosts.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,17 +38,8 @@ void HeadlessHost::Record(InputEvent event) {
 
 void HeadlessHost::Deliver(const InputEvent& event) {
   Record(event);
-  DeliverInputEvent(form_, event);
-}
-
-void HeadlessHost::SetScript(std::vector<InputEvent> events) {
-  script_ = std::move(events);
-  next_event_ = 0;
-}
-
-void HeadlessHost::SetShots(std::vector<int> ticks, std::string dir) {
-  shot_ticks_ = std::move(ticks);
-  shot_dir_ = std::move(dir);
+  if (event.type == InputEvent::Type::Close) form_.Close();
+  else DeliverInputEvent(form_, event);
 }
 
 int HeadlessHost::Run() {
@@ -58,75 +48,36 @@ int HeadlessHost::Run() {
   return shot_failures_ > 0 ? 1 : 0;
 }
 
-bool HeadlessHost::LimitReached() const { return tick_limit_ > 0 && ticks_run_ >= tick_limit_; }
-
-void HeadlessHost::DeliverDueEvents(int tick) {
-  while (next_event_ < script_.size() && script_[next_event_].tick <= tick && !form_.Closed()) {
-    const InputEvent& e = script_[next_event_++];
-    switch (e.type) {
-      case InputEvent::Type::Close:
-        Record(e);
-        form_.Close();
-        break;
-      case InputEvent::Type::Answer:
-        // An answer given before its dialog opens waits for the next one.
-        if (form_.dialog.open && form_.dialog.answer == 0) form_.dialog.answer = e.yes ? 1 : 2;
-        else queued_answers_.push_back(e.yes);
-        break;
-      default:
-        Deliver(e);
-    }
-  }
-}
-
 void HeadlessHost::RunOneTick() {
   const int tick = ticks_run_ + 1;
-  DeliverDueEvents(tick);
+  run_.DeliverDue(form_, tick, [this](const InputEvent& e) { Deliver(e); });
   if (form_.Closed()) return;
   if (before_tick_) before_tick_(tick);
   ticks_run_ = tick;
   elapsed_ms_ += form_.Timer1.Interval;
   clock_days_ = kStartDay + double(elapsed_ms_) / kMillisecondsPerDay;
   if (form_.Timer1.Enabled && form_.Timer1.OnTimer) form_.Timer1.OnTimer();
-  if (std::find(shot_ticks_.begin(), shot_ticks_.end(), tick) != shot_ticks_.end()) WriteShot(tick);
-}
-
-void HeadlessHost::WriteShot(int tick) {
-  Bitmap screen;
-  form_.Compose(screen);
   std::string error;
-  const std::string path = shot_dir_ + "/frame-" + std::to_string(tick) + ".png";
-  if (!screen.SavePng(path, &error)) {
+  if (!run_.ShootAfter(form_, tick, &error)) {
     ReportError(error);
     ++shot_failures_;
   }
 }
 
-bool HeadlessHost::NextEventIsAnswer(bool* yes) {
-  if (next_event_ >= script_.size() || script_[next_event_].type != InputEvent::Type::Answer) return false;
-  *yes = script_[next_event_].yes;
-  return true;
-}
-
-// Holds the dialog open until it is answered: by a queued answer, by the
+// Holds the dialog open until it is answered: by a kept answer, by the
 // script's next event when that is an answer (running the ticks before it),
 // or by scripted keys and clicks on the dialog; otherwise No at once.
-int HeadlessHost::RunDialog(const std::string& sjis_text, bool yes_no, bool take_queued) {
+int HeadlessHost::RunDialog(const std::string& sjis_text, bool yes_no, bool take_kept) {
   Dialog& d = form_.dialog;
   const Dialog outer = d;  // a tick under this dialog may open another
   form_.OpenDialog(sjis_text, yes_no);
-  if (take_queued && !queued_answers_.empty()) {
-    d.answer = queued_answers_.front() ? 1 : 2;
-    queued_answers_.erase(queued_answers_.begin());
-  }
   bool yes = false;
-  while (d.answer == 0 && NextEventIsAnswer(&yes)) {
-    if (script_[next_event_].tick <= ticks_run_ + 1) {
-      ++next_event_;
+  while (d.answer == 0) {
+    if (run_.TakeAnswer(ticks_run_ + 1, take_kept, &yes)) {
       d.answer = yes ? 1 : 2;
       break;
     }
-    if (form_.Closed() || LimitReached()) break;
+    if (!run_.AnswerComing() || form_.Closed() || LimitReached()) break;
     RunOneTick();
   }
   const int answer = d.answer == 0 ? 2 : d.answer;

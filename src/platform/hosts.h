@@ -8,6 +8,7 @@
 #include "platform/form.h"
 #include "platform/host.h"
 #include "platform/input_script.h"
+#include "platform/scripted_run.h"
 
 namespace kv {
 
@@ -23,16 +24,17 @@ class HeadlessHost : public Host {
   ~HeadlessHost() override;
 
   // 0: no limit (the run ends when the window closes).
-  void SetTickLimit(int ticks) { tick_limit_ = ticks; }
-  void SetScript(std::vector<InputEvent> events);
-  void SetShots(std::vector<int> ticks, std::string dir);
+  void SetTickLimit(int ticks) { run_.SetTickLimit(ticks); }
+  void SetScript(std::vector<InputEvent> events) { run_.SetScript(std::move(events)); }
+  void SetShots(std::vector<int> ticks, std::string dir) { run_.SetShots(std::move(ticks), std::move(dir)); }
   void SetBeforeTick(BeforeTick hook) { before_tick_ = std::move(hook); }
   // Answers for the next dialogs, ahead of any script (used by tests).
-  void QueueAnswer(bool yes) { queued_answers_.push_back(yes); }
+  void QueueAnswer(bool yes) { run_.KeepAnswer(yes); }
   // --record: writes every event the game receives (scripted or from the
   // built-in player) and every dialog answer as a script.
   bool RecordTo(const std::string& path, std::string* error);
-  // Input from the built-in player, routed and recorded like scripted input.
+  // Input from the built-in player or the script, routed and recorded like
+  // real input (a close event closes the window).
   void Deliver(const InputEvent& event);
 
   // Runs ticks until the limit or until the window closes; reaching the
@@ -50,25 +52,17 @@ class HeadlessHost : public Host {
 
  private:
   void RunOneTick();
-  bool NextEventIsAnswer(bool* yes);
-  bool LimitReached() const;
-  void DeliverDueEvents(int tick);
-  void WriteShot(int tick);
-  int RunDialog(const std::string& sjis_text, bool yes_no, bool take_queued);
+  bool LimitReached() const { return run_.LimitReached(ticks_run_); }
+  int RunDialog(const std::string& sjis_text, bool yes_no, bool take_kept);
   void Record(InputEvent event);
 
   Form& form_;
-  int tick_limit_ = 0;
+  ScriptedRun run_;
   int ticks_run_ = 0;
   double clock_days_;
   long long elapsed_ms_ = 0;
-  std::vector<InputEvent> script_;
-  size_t next_event_ = 0;
-  std::vector<int> shot_ticks_;
-  std::string shot_dir_;
   int shot_failures_ = 0;
   BeforeTick before_tick_;
-  std::vector<bool> queued_answers_;
   std::FILE* record_ = nullptr;
 };
 
@@ -86,10 +80,18 @@ class SdlHost : public Host {
   // Opens the window; false with *error when there is no display.
   bool Open(std::string* error);
   void SetBeforeTick(BeforeTick hook) { before_tick_ = std::move(hook); }
-  // Input from the built-in player, routed and recorded like real input.
+  // A script plays on top of the player's own input; reaching the tick
+  // limit closes the window as a player would.
+  void SetTickLimit(int ticks) { run_.SetTickLimit(ticks); }
+  void SetScript(std::vector<InputEvent> events) { run_.SetScript(std::move(events)); }
+  void SetShots(std::vector<int> ticks, std::string dir) { run_.SetShots(std::move(ticks), std::move(dir)); }
+  // Input from the built-in player or the script, routed and recorded like
+  // real input (a close event closes the window).
   void Deliver(const InputEvent& event);
-  // Runs until the window closes. Returns the exit status.
+  // Runs until the window closes. Returns 0, or 1 if a shot could not be
+  // written.
   int Run();
+  int TicksRun() const;
 
   bool AskYesNo(const std::string& sjis_text) override;
   void ShowMessage(const std::string& sjis_text) override;
@@ -107,8 +109,14 @@ class SdlHost : public Host {
 
   std::unique_ptr<Impl> impl_;
   Form& form_;
+  ScriptedRun run_;
+  int shot_failures_ = 0;
   BeforeTick before_tick_;
 };
+
+// The Windows virtual-key code of an SDL key code; vk::kNone for a key the
+// game has no code for, so it still arrives and matches nothing.
+int VirtualKey(int sdl_key);
 
 // Days since 1899-12-30 for the wall clock (the game's date-time).
 double WallClockDays();

@@ -51,7 +51,7 @@ bool ParseArguments(const std::vector<std::string>& words, InputEvent* e, std::s
   }
   switch (e->type) {
     case Type::Key: case Type::KeyDown: case Type::KeyUp:
-      if (!ParseInt(words[2], &e->vk) || e->vk < 1 || e->vk > 254) {
+      if (!ParseInt(words[2], &e->vk) || e->vk < 1 || e->vk > vk::kNone) {
         *why = "bad key code '" + words[2] + "'";
         return false;
       }
@@ -68,7 +68,7 @@ bool ParseArguments(const std::vector<std::string>& words, InputEvent* e, std::s
           return true;
         }
       }
-      *why = "bad button '" + words[4] + "' (left or right)";
+      *why = "bad button '" + words[4] + "' (left, right or middle)";
       return false;
     case Type::Answer:
       if (words[2] != "yes" && words[2] != "no") {

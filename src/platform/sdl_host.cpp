@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -19,25 +20,97 @@ namespace {
 // Room left for the window's title bar when choosing the largest scale.
 constexpr int kTitleBarAllowance = 48;
 
-// SDL key codes to the Windows virtual-key codes the game's handlers read;
-// 0 for keys the game never sees.
-int VirtualKey(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return 'A' + int(key - SDLK_a);
-  if (key >= SDLK_0 && key <= SDLK_9) return '0' + int(key - SDLK_0);
-  if (key >= SDLK_F1 && key <= SDLK_F12) return vk::kF1 + int(key - SDLK_F1);
-  switch (key) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return vk::kReturn;
-    case SDLK_ESCAPE: return vk::kEscape;
-    case SDLK_SPACE: return vk::kSpace;
-    case SDLK_LEFT: return vk::kLeft;
-    case SDLK_UP: return vk::kUp;
-    case SDLK_RIGHT: return vk::kRight;
-    case SDLK_DOWN: return vk::kDown;
-    case SDLK_HOME: return vk::kHome;
-    case SDLK_END: return vk::kEnd;
-    default: return 0;
-  }
-}
+// SDL key codes to the Windows virtual-key codes the game's handlers read.
+// A row covers the run of keys from `first` to `last`, numbered on from `vk`.
+struct KeyRun {
+  SDL_Keycode first, last;
+  int vk;
+};
+constexpr KeyRun kVirtualKeys[] = {
+    {SDLK_a, SDLK_z, 'A'},
+    {SDLK_0, SDLK_9, '0'},
+    {SDLK_F1, SDLK_F12, 0x70},
+    {SDLK_F13, SDLK_F24, 0x7C},
+    {SDLK_KP_1, SDLK_KP_9, 0x61},
+    {SDLK_KP_0, SDLK_KP_0, 0x60},
+    {SDLK_BACKSPACE, SDLK_BACKSPACE, 0x08},
+    {SDLK_TAB, SDLK_TAB, 0x09},
+    {SDLK_CLEAR, SDLK_CLEAR, 0x0C},
+    {SDLK_RETURN, SDLK_RETURN, vk::kReturn},
+    {SDLK_KP_ENTER, SDLK_KP_ENTER, vk::kReturn},
+    {SDLK_LSHIFT, SDLK_LSHIFT, 0x10},
+    {SDLK_RSHIFT, SDLK_RSHIFT, 0x10},
+    {SDLK_LCTRL, SDLK_LCTRL, 0x11},
+    {SDLK_RCTRL, SDLK_RCTRL, 0x11},
+    {SDLK_LALT, SDLK_LALT, 0x12},
+    {SDLK_RALT, SDLK_RALT, 0x12},
+    {SDLK_PAUSE, SDLK_PAUSE, 0x13},
+    {SDLK_CAPSLOCK, SDLK_CAPSLOCK, 0x14},
+    {SDLK_ESCAPE, SDLK_ESCAPE, vk::kEscape},
+    {SDLK_SPACE, SDLK_SPACE, vk::kSpace},
+    {SDLK_PAGEUP, SDLK_PAGEUP, 0x21},
+    {SDLK_PAGEDOWN, SDLK_PAGEDOWN, 0x22},
+    {SDLK_END, SDLK_END, vk::kEnd},
+    {SDLK_HOME, SDLK_HOME, vk::kHome},
+    {SDLK_LEFT, SDLK_LEFT, vk::kLeft},
+    {SDLK_UP, SDLK_UP, vk::kUp},
+    {SDLK_RIGHT, SDLK_RIGHT, vk::kRight},
+    {SDLK_DOWN, SDLK_DOWN, vk::kDown},
+    {SDLK_SELECT, SDLK_SELECT, 0x29},
+    {SDLK_EXECUTE, SDLK_EXECUTE, 0x2B},
+    {SDLK_PRINTSCREEN, SDLK_PRINTSCREEN, 0x2C},
+    {SDLK_INSERT, SDLK_INSERT, 0x2D},
+    {SDLK_DELETE, SDLK_DELETE, 0x2E},
+    {SDLK_HELP, SDLK_HELP, 0x2F},
+    {SDLK_LGUI, SDLK_LGUI, 0x5B},
+    {SDLK_RGUI, SDLK_RGUI, 0x5C},
+    {SDLK_APPLICATION, SDLK_APPLICATION, 0x5D},
+    {SDLK_MENU, SDLK_MENU, 0x5D},
+    {SDLK_SLEEP, SDLK_SLEEP, 0x5F},
+    {SDLK_KP_MULTIPLY, SDLK_KP_MULTIPLY, 0x6A},
+    {SDLK_KP_PLUS, SDLK_KP_PLUS, 0x6B},
+    {SDLK_KP_COMMA, SDLK_KP_COMMA, 0x6C},
+    {SDLK_KP_MINUS, SDLK_KP_MINUS, 0x6D},
+    {SDLK_KP_PERIOD, SDLK_KP_PERIOD, 0x6E},
+    {SDLK_KP_DIVIDE, SDLK_KP_DIVIDE, 0x6F},
+    {SDLK_NUMLOCKCLEAR, SDLK_NUMLOCKCLEAR, 0x90},
+    {SDLK_SCROLLLOCK, SDLK_SCROLLLOCK, 0x91},
+    {SDLK_AC_BACK, SDLK_AC_BACK, 0xA6},
+    {SDLK_AC_FORWARD, SDLK_AC_FORWARD, 0xA7},
+    {SDLK_AC_REFRESH, SDLK_AC_REFRESH, 0xA8},
+    {SDLK_AC_STOP, SDLK_AC_STOP, 0xA9},
+    {SDLK_AC_SEARCH, SDLK_AC_SEARCH, 0xAA},
+    {SDLK_AC_BOOKMARKS, SDLK_AC_BOOKMARKS, 0xAB},
+    {SDLK_AC_HOME, SDLK_AC_HOME, 0xAC},
+    {SDLK_MUTE, SDLK_MUTE, 0xAD},
+    {SDLK_AUDIOMUTE, SDLK_AUDIOMUTE, 0xAD},
+    {SDLK_VOLUMEDOWN, SDLK_VOLUMEDOWN, 0xAE},
+    {SDLK_VOLUMEUP, SDLK_VOLUMEUP, 0xAF},
+    {SDLK_AUDIONEXT, SDLK_AUDIONEXT, 0xB0},
+    {SDLK_AUDIOPREV, SDLK_AUDIOPREV, 0xB1},
+    {SDLK_AUDIOSTOP, SDLK_AUDIOSTOP, 0xB2},
+    {SDLK_AUDIOPLAY, SDLK_AUDIOPLAY, 0xB3},
+    {SDLK_MAIL, SDLK_MAIL, 0xB4},
+    {SDLK_MEDIASELECT, SDLK_MEDIASELECT, 0xB5},
+    // Punctuation by the key that carries it on US and Japanese boards.
+    {SDLK_SEMICOLON, SDLK_SEMICOLON, 0xBA},
+    {SDLK_COLON, SDLK_COLON, 0xBA},
+    {SDLK_EQUALS, SDLK_EQUALS, 0xBB},
+    {SDLK_PLUS, SDLK_PLUS, 0xBB},
+    {SDLK_COMMA, SDLK_COMMA, 0xBC},
+    {SDLK_MINUS, SDLK_MINUS, 0xBD},
+    {SDLK_PERIOD, SDLK_PERIOD, 0xBE},
+    {SDLK_SLASH, SDLK_SLASH, 0xBF},
+    {SDLK_BACKQUOTE, SDLK_BACKQUOTE, 0xC0},
+    {SDLK_AT, SDLK_AT, 0xC0},
+    {SDLK_LEFTBRACKET, SDLK_LEFTBRACKET, 0xDB},
+    {SDLK_BACKSLASH, SDLK_BACKSLASH, 0xDC},
+    {SDLK_RIGHTBRACKET, SDLK_RIGHTBRACKET, 0xDD},
+    {SDLK_QUOTE, SDLK_QUOTE, 0xDE},
+    {SDLK_CARET, SDLK_CARET, 0xDE},
+    {SDLK_UNDERSCORE, SDLK_UNDERSCORE, 0xE2},
+    {SDLK_LESS, SDLK_LESS, 0xE2},
+};
 
 bool MouseButtonOf(Uint8 sdl_button, MouseButton* button) {
   switch (sdl_button) {
@@ -48,11 +121,43 @@ bool MouseButtonOf(Uint8 sdl_button, MouseButton* button) {
   }
 }
 
+bool EnvironmentNames(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// "DISPLAY=:0 or WAYLAND_DISPLAY=wayland-0", as the environment names them.
+std::string NamedDisplays() {
+  std::string names;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (!EnvironmentNames(variable)) continue;
+    if (!names.empty()) names += " or ";
+    names += std::string(variable) + "=" + std::getenv(variable);
+  }
+  return names;
+}
+
+// SDL's drivers for the displays the environment names, so that SDL does
+// not probe the others (and print their complaints on standard error).
+std::string NamedDisplayDrivers() {
+  std::string drivers;
+  if (EnvironmentNames("DISPLAY")) drivers = "x11";
+  if (EnvironmentNames("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
 bool InsideWindow(int x, int y) {
   return x >= 0 && y >= 0 && x < Form::kClientWidth && y < Form::kClientHeight;
 }
 
 }  // namespace
+
+int VirtualKey(int sdl_key) {
+  for (const KeyRun& run : kVirtualKeys) {
+    if (sdl_key >= run.first && sdl_key <= run.last) return run.vk + int(sdl_key - run.first);
+  }
+  return vk::kNone;
+}
 
 struct SdlHost::Impl {
   WindowOptions options;
@@ -100,8 +205,14 @@ SdlHost::~SdlHost() = default;
 
 bool SdlHost::Open(std::string* error) {
   Impl& m = *impl_;
+  const std::string drivers = NamedDisplayDrivers();
+  if (drivers.empty()) {
+    *error = "no display found: DISPLAY and WAYLAND_DISPLAY are not set; use --headless to run without a window";
+    return false;
+  }
+  if (!EnvironmentNames("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *error = std::string("no display: ") + SDL_GetError() + " (use --headless to run without a window)";
+    *error = "no display found: cannot open " + NamedDisplays() + "; use --headless to run without a window";
     return false;
   }
   m.video_started = true;
@@ -112,13 +223,17 @@ bool SdlHost::Open(std::string* error) {
     return false;
   }
   int scale = m.options.scale;
-  if (scale <= 0) {
-    SDL_Rect usable;
-    scale = 1;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-      scale = std::max(1, std::min(usable.w / Form::kClientWidth,
-                                   (usable.h - kTitleBarAllowance) / Form::kClientHeight));
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    const int fits = std::max(1, std::min(usable.w / Form::kClientWidth,
+                                          (usable.h - kTitleBarAllowance) / Form::kClientHeight));
+    if (scale > fits) {
+      std::fprintf(stderr, "kv: warning: --scale %d does not fit the desktop (%d x %d); using %d\n", scale,
+                   usable.w, usable.h, fits);
+    }
+    if (scale <= 0 || scale > fits) scale = fits;
   }
+  scale = std::max(scale, 1);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Switching away from the fullscreen game should not minimise it.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -162,10 +277,20 @@ void SdlHost::Present() {
 void SdlHost::RunTick() {
   Impl& m = *impl_;
   const int tick = m.ticks_run + 1;
+  run_.DeliverDue(form_, tick, [this](const InputEvent& e) { Deliver(e); });
+  if (form_.Closed()) return;
   if (before_tick_) before_tick_(tick);
   m.ticks_run = tick;
   if (form_.Timer1.Enabled && form_.Timer1.OnTimer) form_.Timer1.OnTimer();
+  std::string error;
+  if (!run_.ShootAfter(form_, tick, &error)) {
+    std::fprintf(stderr, "kv: %s\n", error.c_str());
+    ++shot_failures_;
+  }
+  if (run_.LimitReached(tick)) form_.Close();
 }
+
+int SdlHost::TicksRun() const { return impl_->ticks_run; }
 
 // Hands one SDL event to the window, recording what the game receives.
 void SdlHost::Impl::Deliver(Form& form, const SDL_Event& event) {
@@ -194,7 +319,6 @@ void SdlHost::Impl::Deliver(Form& form, const SDL_Event& event) {
         return;
       }
       e.vk = VirtualKey(key);
-      if (e.vk == 0) return;
       e.type = event.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
       break;
     }
@@ -254,17 +378,20 @@ void SdlHost::Pump() {
 
 void SdlHost::Deliver(const InputEvent& event) {
   impl_->Record(event);
-  DeliverInputEvent(form_, event);
+  if (event.type == InputEvent::Type::Close) form_.Close();
+  else DeliverInputEvent(form_, event);
 }
 
 int SdlHost::Run() {
   while (!form_.Closed()) Pump();
-  return 0;
+  return shot_failures_ > 0 ? 1 : 0;
 }
 
 int SdlHost::RunDialog(const std::string& sjis_text, bool yes_no) {
   const Dialog outer = form_.dialog;  // a tick under this dialog may open another
   form_.OpenDialog(sjis_text, yes_no);
+  bool yes = false;
+  if (run_.TakeAnswer(impl_->ticks_run + 1, yes_no, &yes)) form_.dialog.answer = yes ? 1 : 2;
   Present();
   while (form_.dialog.answer == 0 && !form_.Closed()) Pump();
   const int answer = form_.dialog.answer == 0 ? 2 : form_.dialog.answer;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "combat/weapons.h"
 #include "core/input.h"
 #include "core/mission_start.h"
 #include "meta/save_file.h"
@@ -184,6 +185,68 @@ TEST(Input, GameClearScreenCountsTheClearAndReturnsToTheTitle) {
   FormKeyDown(g, vk::kReturn);
   EXPECT_FALSE(g.ClearShown);
   EXPECT_EQ(g.ScreenMode, -2);
+}
+
+// The last enemy falls with nobody left on the field: the mission is cleared.
+// Returns the number of the tick that cleared it.
+int ClearTheMission(TestGame& t) {
+  Game& g = t.g();
+  for (int a = 1; a < kActorCount; ++a) g.actors[a].active = 0;
+  while (g.ResultDelay == 0 && t.host().TicksRun() < 100) t.host().ProcessMessages();
+  return t.host().TicksRun();
+}
+
+TEST(Input, PauseAfterTheClearEndsWhenTheResultScreenOpens) {
+  TestGame t;
+  Game& g = t.g();
+  EnterMission(g);
+  const int cleared = ClearTheMission(t);
+  ASSERT_GE(g.ResultDelay, 1);
+  InputEvent space;
+  space.tick = cleared + 3;
+  space.vk = vk::kSpace;
+  t.host().SetScript({space});
+  for (int i = 0; i < 30; ++i) t.host().ProcessMessages();
+  EXPECT_EQ(g.ScreenMode, 1);
+  EXPECT_FALSE(g.InMission);
+  EXPECT_EQ(g.Paused, 0);
+  g.form.KeyDown(vk::kReturn);
+  EXPECT_TRUE(g.form.item_box.visible);  // Enter opens the shop
+}
+
+// The choice labels stay where they were, under "HIT RETURN KEY", but
+// offer nothing once the mission is over.
+TEST(Input, ChoiceLabelsAreDeadOnTheResultScreen) {
+  TestGame t;
+  Game& g = t.g();
+  EnterMission(g);
+  g.my.items_owned[8] = 1;  // an AID on the ETC page's first label
+  ShowEtcMenu(g);
+  ClearTheMission(t);
+  for (int i = 0; i < 25 && g.InMission; ++i) t.host().ProcessMessages();
+  ASSERT_FALSE(g.InMission);
+  const std::string first = g.ChoiceText[1];
+  g.sound.Forget();
+  const Image& sel1 = g.form.sel1;
+  g.form.MouseMove(sel1.left + 20, sel1.top + 8);
+  g.form.MouseDown(MouseButton::Left, sel1.left + 20, sel1.top + 8);
+  g.form.MouseUp(MouseButton::Left, sel1.left + 20, sel1.top + 8);
+  EXPECT_EQ(g.my.items_owned[8], 1);
+  EXPECT_EQ(g.ChoiceText[1], first);
+  EXPECT_FALSE(g.sound.Requested("key.wav"));
+  EXPECT_FALSE(g.sound.Requested("key3.wav"));
+}
+
+TEST(Input, MiddleButtonReleaseEndsTheFire) {
+  TestGame t;
+  Game& g = t.g();
+  EnterMission(g);
+  g.form.MouseUp(MouseButton::Left, 0, 0);  // Enter held the trigger at (0, 0)
+  g.form.MouseDown(MouseButton::Middle, 300, 250);
+  EXPECT_EQ(g.FireHeld, 1);
+  g.form.MouseUp(MouseButton::Middle, 300, 250);
+  EXPECT_EQ(g.FireHeld, 0);
+  EXPECT_EQ(g.FireCooldown, 0);
 }
 
 }  // namespace

@@ -100,6 +100,32 @@ TEST_F(HeadlessRun, BadOptionalPictureIsSkippedWithANote) {
   EXPECT_NE(r.err.find(game + "/cg/cr.jpg"), std::string::npos) << r.err;
 }
 
+TEST_F(HeadlessRun, FolderWithoutAGameIsNamed) {
+  const RunResult r = RunKv("--headless --ticks 2 --data " + dir_ + "/nowhere --save-dir " + dir_ + "/save");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no game folder at " + dir_ + "/nowhere (cg/00.bmp is missing)"), std::string::npos)
+      << r.err;
+}
+
+// Without a display the window cannot open: the user is told why and what
+// to do, and nothing else lands on standard error.
+TEST_F(HeadlessRun, NoDisplayIsExplained) {
+  const RunResult r = RunKvWith("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                                std::string("--data ") + KV_GAME_DIR + " --save-dir " + dir_ + "/save");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "kv: no display found: DISPLAY and WAYLAND_DISPLAY are not set; use --headless to run without a "
+            "window\n");
+}
+
+TEST_F(HeadlessRun, ShotsAfterTheLastTickAreWarnedOf) {
+  const RunResult r = RunKv(Args("--ticks 5 --shot-at 3,9 --shot-dir " + dir_ + "/out"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("--shot-at 9 comes after the last tick (5)"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("--shot-at 3"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ + "/out/frame-3.png"));
+}
+
 TEST_F(HeadlessRun, HelpListsTheOptions) {
   const RunResult r = RunKv("--help >" + dir_ + "/help.txt");
   EXPECT_EQ(r.status, 0);

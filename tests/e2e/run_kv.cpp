@@ -1,6 +1,9 @@
 #include "run_kv.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,17 +29,53 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-RunResult RunKv(const std::string& args, const std::string& env, const std::string& setup) {
+RunResult RunKv(const std::string& args, const std::string& env) {
+  return RunKvWith("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env, args);
+}
+
+RunResult RunKvWith(const std::string& environment, const std::string& args) {
   const std::string err_file = MakeTempDir() + "/stderr.txt";
-  const std::string command = (setup.empty() ? "" : setup + "; ") +
-                              "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env + " " +
-                              KV_BINARY + " " + args + " 2>" + err_file;
+  const std::string command = "env " + environment + " " + KV_BINARY + " " + args + " 2>" + err_file;
   const int raw = std::system(command.c_str());
   RunResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   r.err = Slurp(err_file);
   std::filesystem::remove_all(std::filesystem::path(err_file).parent_path());
   return r;
+}
+
+VirtualDisplay::VirtualDisplay() {
+  int ready[2];
+  if (pipe(ready) != 0) return;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    // Xvfb picks a free display and writes its number on `ready` once it serves.
+    const std::string fd = std::to_string(ready[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ready[1]);
+  if (pid < 0) {
+    close(ready[0]);
+    return;
+  }
+  pid_ = pid;
+  std::string number;
+  char c;
+  while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+  close(ready[0]);
+  if (!number.empty()) name_ = ":" + number;
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
 }
 
 std::string JsonValue(const std::string& json, const std::string& key) {

@@ -9,9 +9,26 @@ struct RunResult {
 };
 
 // Runs the kv binary with the given arguments (shell-quoted by the caller),
-// with `env` (NAME=VALUE ...) added to its environment, after the shell
-// commands in `setup` (such as a ulimit).
-RunResult RunKv(const std::string& args, const std::string& env = "", const std::string& setup = "");
+// with SDL's showing-nothing drivers and `env` (NAME=VALUE ...) added to its
+// environment; RunKvWith sets the whole change of environment itself (as
+// the env command takes it: -u NAME ... NAME=VALUE ...).
+RunResult RunKv(const std::string& args, const std::string& env = "");
+RunResult RunKvWith(const std::string& environment, const std::string& args);
+
+// A virtual X display (Xvfb, 1024 x 768) for runs in a real window; it stops
+// when destroyed. name() is ":N", or empty when none could be started.
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  const std::string& name() const { return name_; }
+
+ private:
+  int pid_ = -1;
+  std::string name_;
+};
 std::string MakeTempDir();
 std::string Slurp(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,7 +86,15 @@ TEST_F(SaveFolder, SecondCopyOnTheSameSaveFolderStopsWithoutTouchingIt) {
 TEST_F(SaveFolder, FileSizeLimitMakesAFailedSaveWithStatus1) {
   ASSERT_EQ(RunKv(Args()).status, 0);
   const std::string saved = Slurp(save() + "/my.dat");
-  const RunResult r = RunKv(Args(), "", "ulimit -f 2");  // 1 KB: less than a save
+  // No file may grow past 1 KB, less than a save, as with a quota; the run
+  // inherits the limit, and the signal's default of killing.
+  rlimit old_limit;
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const RunResult r = RunKv(Args());
+  setrlimit(RLIMIT_FSIZE, &old_limit);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("セーブできませんでした"), std::string::npos) << r.err;
   EXPECT_EQ(Slurp(save() + "/my.dat"), saved);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/form.h"
 #include "platform/text.h"
 
@@ -151,6 +153,39 @@ TEST(Dialog, ButtonsAnswerWhenClicked) {
     break;
   }
   EXPECT_EQ(f.dialog.answer, 2);
+}
+
+// The shop's retry note is longer than its label is wide: it wraps inside
+// the label, between Japanese characters, and whatever does not fit in the
+// label is cut off at its edge.
+TEST(Form, WrappedLabelStaysInsideItsBox) {
+  Form f;
+  f.item_box.left = f.item_box.top = 0;
+  f.item_box.visible = true;
+  for (Control* c : f.item_box.children) c->visible = c == &f.retry_l;
+  f.retry_l.font_colour = Rgb(255, 0, 0);  // only the note is red
+  const Label& l = f.retry_l;
+  // Red pixels outside the label, and the lowest row with red.
+  auto look = [&](int* outside, int* lowest) {
+    Bitmap screen;
+    f.Compose(screen);
+    *outside = *lowest = 0;
+    for (int y = 0; y < Form::kClientHeight; ++y) {
+      for (int x = 0; x < Form::kClientWidth; ++x) {
+        if (RedOf(screen.Pixel(x, y)) < 128) continue;
+        *outside += x >= l.left && x < l.left + l.width && y >= l.top && y < l.top + l.height ? 0 : 1;
+        *lowest = std::max(*lowest, y);
+      }
+    }
+  };
+  int outside = 0, lowest = 0;
+  look(&outside, &lowest);
+  EXPECT_EQ(outside, 0);
+  EXPECT_GE(lowest, l.top + l.font_height);  // a second line
+  f.retry_l.height = 8;  // less than one line
+  look(&outside, &lowest);
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(lowest, l.top);
 }
 
 TEST(Form, CloseRunsItsHandlerOnce) {

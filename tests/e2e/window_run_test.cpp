@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "run_kv.h"
+
+namespace kv::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game in a real window on a virtual display, driven by the same
+// options as a headless run.
+class WindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = MakeTempDir();
+    ASSERT_FALSE(display_.name().empty()) << "Xvfb could not start";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  RunResult Run(const std::string& script, const std::string& more) {
+    WriteText(dir_ + "/s.txt", script);
+    // The X libraries that SDL loads and unloads again leave allocations the
+    // leak checker cannot name; the headless runs check the game's own.
+    return RunKvWith("-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=" + display_.name() +
+                         " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0",
+                     std::string("--data ") + KV_GAME_DIR + " --save-dir " + dir_ + "/save --script " + dir_ +
+                         "/s.txt --dump-state " + dir_ + "/st.json " + more);
+  }
+  VirtualDisplay display_;
+  std::string dir_;
+};
+
+TEST_F(WindowRun, ScriptTicksShotsAndDumpWorkInAWindow) {
+  // Into the first mission, then the load key answered Yes by the script.
+  const RunResult r = Run("3 key 13\n6 key 13\n7 up 0 0 left\n20 key 116\n20 answer yes\n",
+                          "--seed 2 --ticks 30 --shot-at 10,30 --shot-dir " + dir_ + "/out --scale 9");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The 1024 x 768 desktop holds only the plain 600 x 400 window.
+  EXPECT_NE(r.err.find("--scale 9 does not fit"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("using 1"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ + "/out/frame-10.png"));
+  EXPECT_TRUE(fs::exists(dir_ + "/out/frame-30.png"));
+  const std::string st = Slurp(dir_ + "/st.json");
+  EXPECT_EQ(JsonValue(st, "tick"), "30");
+  EXPECT_EQ(JsonValue(st, "in_mission"), "true");
+  EXPECT_EQ(JsonValue(st, "load_count"), "1");
+  EXPECT_TRUE(fs::exists(dir_ + "/save/my.dat"));  // stopping closed the window, which saved
+}
+
+TEST_F(WindowRun, StateIsDumpedWhenTheWindowIsClosed) {
+  const RunResult r = Run("3 key 13\n8 close\n", "--seed 2");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string st = Slurp(dir_ + "/st.json");
+  EXPECT_EQ(JsonValue(st, "tick"), "7");
+  EXPECT_EQ(JsonValue(st, "screen_mode"), "-1");
+}
+
+}  // namespace
+}  // namespace kv::e2e
