@@ -1,5 +1,6 @@
-// What one tick of the game costs: the whole mission frame with its actors
-// and effects, and the player's bullet hit test.
+// What one tick of the game costs, and what it allocates: the busiest
+// mission tick the game meets, an ordinary one, the player's bullet hit test
+// and the start of a headless game up to its first picture.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,12 +10,15 @@
 #include "core/frame_loop.h"
 #include "core/game.h"
 #include "core/main_window.h"
-#include "core/mission_start.h"
 #include "platform/hosts.h"
-#include "scene/effect_table.h"
 #include "scene/shots.h"
+#include "support/allocation_count.h"
+#include "support/busy_fight.h"
 
 namespace {
+
+// Long enough for every effect kind of the busy fight to have come round.
+constexpr int kWarmUpTicks = 300;
 
 struct BenchGame {
   BenchGame() {
@@ -27,8 +31,6 @@ struct BenchGame {
     kv::BindHandlers(*game);
     std::string error;
     if (!kv::FormCreate(*game, &error)) std::abort();
-    game->ScreenMode = 0;
-    kv::StartMission(*game);
   }
   ~BenchGame() { std::filesystem::remove_all(save_dir); }
   kv::Form form;
@@ -37,23 +39,44 @@ struct BenchGame {
   std::unique_ptr<kv::Game> game;
 };
 
-void BM_MissionTick(benchmark::State& state) {
+// Times the tick after warm-up and reports the heap allocations per tick.
+template <void (*Start)(kv::Game&), void (*Tick)(kv::Game&)>
+void MissionTick(benchmark::State& state) {
   BenchGame b;
   kv::Game& g = *b.game;
-  for (auto _ : state) {
-    // Keep explosions and smoke in the air, as in a busy fight.
-    if (g.FrameCounter % 10 == 0) kv::SpawnText(g, 300, 300, 147, "20");
-    if (g.FrameCounter % 10 == 5) kv::SpawnText(g, 200, 280, 146, "20");
-    g.actors[0].hp = g.actors[0].hp_max;
-    kv::Timer1Timer(g);
-  }
+  Start(g);
+  for (int i = 0; i < kWarmUpTicks; ++i) Tick(g);
+  const std::uint64_t before = kv::test::AllocationsSoFar();
+  for (auto _ : state) Tick(g);
+  state.counters["allocs_per_tick"] = benchmark::Counter(
+      double(kv::test::AllocationsSoFar() - before), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_MissionTick)->Unit(benchmark::kMicrosecond);
 
+void BM_BusiestMissionTick(benchmark::State& state) {
+  MissionTick<kv::test::StartBusyFight, kv::test::BusyFightTick>(state);
+}
+BENCHMARK(BM_BusiestMissionTick)->Unit(benchmark::kMicrosecond);
+
+void BM_OrdinaryMissionTick(benchmark::State& state) {
+  MissionTick<kv::test::StartOrdinaryFight, kv::test::OrdinaryFightTick>(state);
+}
+BENCHMARK(BM_OrdinaryMissionTick)->Unit(benchmark::kMicrosecond);
+
+// A shot into the crowd of the busy fight that hits nothing.
 void BM_ShotHitTestMiss(benchmark::State& state) {
   BenchGame b;
+  kv::test::StartBusyFight(*b.game);
   for (auto _ : state) kv::ShotHitTest(*b.game, 5, 150);
 }
 BENCHMARK(BM_ShotHitTestMiss)->Unit(benchmark::kMicrosecond);
+
+// From nothing to the title picture: the window's start-up and its first tick.
+void BM_StartUpToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    BenchGame b;
+    kv::ScreenTick(*b.game);
+  }
+}
+BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "core/data_tables.h"
 #include "core/game.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr int kFirstSpawnId = 1, kLastSpawnId = 254;
 constexpr int kHorizon = 199, kFront = 400;
-constexpr int kSoldierKind = 1, kAttackingKind = 5;
-constexpr int kSmokeText = 146, kRifleShot = 255, kShell = 256;
 constexpr int kNameTableBytes = 184;
 
 // Extra ticks between an attacking soldier's shots, by difficulty.
@@ -108,7 +107,7 @@ void ArmouredTick(Game& g, int id) {
   if (LineOfFireBlocked(g, id) || g.GameOver) return;
   const int vx = m.x + g.ViewOffset();
   PlayWave(g, 3, "sensya.wav");
-  SpawnText(g, vx, m.y, kSmokeText, std::to_string(m.width));
+  SpawnText(g, vx, m.y, kSmoke, std::to_string(m.width));
   const int tx = g.Random(600);
   SpawnShot(g, vx, m.y, tx, 400, kShell);
 }
@@ -154,7 +153,7 @@ void ChangePose(Game& g, int id) {
 // An attacking soldier fires from a clear spot, or walks off to find one.
 void AttackTick(Game& g, int id) {
   tman& m = g.actors[id];
-  if (m.kind != kAttackingKind || m.hp < 1 || m.active < 1) return;
+  if (m.kind != kAttackingSoldierKind || m.hp < 1 || m.active < 1) return;
   m.active += 1;
   if (LineOfFireBlocked(g, id)) {
     SwitchKind(g, id, kSoldierKind);
@@ -169,7 +168,7 @@ void AttackTick(Game& g, int id) {
   if (m.active < 5 || (g.FrameCounter + id) % period != 0 || g.GameOver) return;
   const int tx = g.Random(600);
   const int ty = 350 + g.Random(50);
-  SpawnShot(g, m.x + g.ViewOffset(), m.y, tx, ty, kRifleShot);
+  SpawnShot(g, m.x + g.ViewOffset(), m.y, tx, ty, kEnemyShot);
 }
 
 // Drawn at base size on line 265, smaller toward the horizon, at most twice

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/data_tables.h"
 #include "core/game.h"
 #include "core/saturating.h"
 #include "meta/message_log.h"
@@ -17,10 +18,6 @@ namespace kv {
 
 namespace {
 
-// Popup kinds of the floating texts.
-constexpr int kLossText = 16, kGainText = 17, kGaugeText = 19, kFlash = 32;
-constexpr int kSparkle = 140, kBanner = 4;
-constexpr int kRevivalItem = 48, kAntidoteItem = 243;
 constexpr int kScrollStep = 12, kScrollLimit = 300;
 
 // Sums are clamped in 64 bits: hit points from a save may sit at the very
@@ -108,18 +105,18 @@ void ChangeHp(Game& g, int a, int n) {
   tman& m = g.actors[a];
   AddHp(m, n);
   if (a == 0 && n > 0) {
-    SpawnAtActor(g, 0, kSparkle, "");
-    SpawnText(g, 527, 30, kGainText, std::to_string(n));
+    SpawnAtActor(g, 0, kSwirl, "");
+    SpawnText(g, 527, 30, kGainPopup, std::to_string(n));
   } else if (a == 0) {
     g.ScreenShake = 5;
     PlayWave(g, 1, "damage2.wav");
-    SpawnText(g, 527, 30, kLossText, std::to_string(-n));
+    SpawnText(g, 527, 30, kLossPopup, std::to_string(-n));
   } else if (n > 0) {
-    SpawnAtActor(g, a, kSparkle, "");
-    SpawnAtActor(g, a, kGainText, std::to_string(n));
+    SpawnAtActor(g, a, kSwirl, "");
+    SpawnAtActor(g, a, kGainPopup, std::to_string(n));
   } else {
     PlayWave(g, 3, "damage.wav");
-    SpawnAtActor(g, a, kLossText, std::to_string(-n));
+    SpawnAtActor(g, a, kLossPopup, std::to_string(-n));
   }
 }
 
@@ -129,19 +126,19 @@ void Damage(Game& g, int a, int n) {
   tman& m = g.actors[a];
   AddHp(m, -n);
   if (a == 0 && n < 0) {
-    SpawnAtActor(g, 0, kSparkle, "");
-    SpawnText(g, 527, 30, kGainText, std::to_string(-n));
+    SpawnAtActor(g, 0, kSwirl, "");
+    SpawnText(g, 527, 30, kGainPopup, std::to_string(-n));
   } else if (a == 0) {
-    SpawnText(g, 0, 0, kFlash, "");
+    SpawnText(g, 0, 0, kHurtFlash, "");
     g.ScreenShake = 5;
     PlayWave(g, 1, "damage2.wav");
-    SpawnText(g, 527, 30, kLossText, std::to_string(n));
+    SpawnText(g, 527, 30, kLossPopup, std::to_string(n));
   } else if (n < 0) {
-    SpawnAtActor(g, a, kSparkle, "");
-    SpawnAtActor(g, a, kGainText, std::to_string(-n));
+    SpawnAtActor(g, a, kSwirl, "");
+    SpawnAtActor(g, a, kGainPopup, std::to_string(-n));
   } else {
     PlayWave(g, 3, "damage.wav");
-    SpawnAtActor(g, a, kLossText, std::to_string(n));
+    SpawnAtActor(g, a, kLossPopup, std::to_string(n));
   }
   CheckDeath(g);
 }
@@ -151,17 +148,17 @@ void QuietDamage(Game& g, int a, int n) {
   tman& m = g.actors[a];
   AddHp(m, -n);
   if (a == 0 && n < 0) {
-    SpawnAtActor(g, 0, kSparkle, "");
-    SpawnText(g, 527, 38, kGainText, std::to_string(-n));
+    SpawnAtActor(g, 0, kSwirl, "");
+    SpawnText(g, 527, 38, kGainPopup, std::to_string(-n));
   } else if (a == 0) {
     // Poison shows on the left, also as 0 while the hero status holds.
     g.ScreenShake = 5;
-    SpawnText(g, 227, 38, kLossText, std::to_string(n));
+    SpawnText(g, 227, 38, kLossPopup, std::to_string(n));
   } else if (n < 0) {
-    SpawnAtActor(g, a, kSparkle, "");
-    SpawnAtActor(g, a, kGainText, std::to_string(-n));
+    SpawnAtActor(g, a, kSwirl, "");
+    SpawnAtActor(g, a, kGainPopup, std::to_string(-n));
   } else {
-    SpawnAtActor(g, a, kLossText, std::to_string(n));
+    SpawnAtActor(g, a, kLossPopup, std::to_string(n));
   }
 }
 
@@ -172,9 +169,9 @@ void ChangeSp(Game& g, int a, int n) {
 
 void ChangeTp(Game& g, int a, int n) {
   if (a == 0) {
-    if (g.my.items_owned[62] >= 1) n += 1;
-    if (g.my.items_owned[63] >= 1) n += 2;
-    if (g.my.items_owned[64] >= 1) n += 3;
+    if (g.my.items_owned[kTpCharm1] >= 1) n += 1;
+    if (g.my.items_owned[kTpCharm2] >= 1) n += 2;
+    if (g.my.items_owned[kTpCharm3] >= 1) n += 3;
   }
   tman& m = g.actors[a];
   m.tp = Clamp(std::int64_t(m.tp) + n, 0, 100);
@@ -183,8 +180,8 @@ void ChangeTp(Game& g, int a, int n) {
 void ChangeGauge(Game& g, int a, int n) {
   tman& m = g.actors[a];
   m.gauge = Clamp(std::int64_t(m.gauge) + n, 0, 100);
-  if (n > 0) SpawnText(g, 224, 103, kGaugeText, std::to_string(n));
-  if (n < 0) SpawnText(g, 224, 133, kLossText, std::to_string(-n));
+  if (n > 0) SpawnText(g, 224, 103, kGaugePopup, std::to_string(n));
+  if (n < 0) SpawnText(g, 224, 133, kLossPopup, std::to_string(-n));
 }
 
 void GainMoney(Game& g, int x, int y, int n) {
@@ -192,7 +189,7 @@ void GainMoney(Game& g, int x, int y, int n) {
   if (n <= 0) return;
   std::string text = "$";
   text += std::to_string(n);
-  SpawnText(g, x, y - 10, kGaugeText, text);
+  SpawnText(g, x, y - 10, kGaugePopup, text);
 }
 
 void MovePlayer(Game& g, int direction) {

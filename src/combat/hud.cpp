@@ -16,14 +16,11 @@
 namespace kv {
 namespace {
 
-constexpr Colour kRed = 0x0000FF;
-constexpr Colour kSilver = 0xC0C0C0;
-constexpr Colour kCyan = 0xFFFF00;
 constexpr Colour kBarBack = 0x223355;
 constexpr Colour kBarFill = 0x9977FF;
 constexpr Colour kAilmentColour = 0x5555FF;
 constexpr Colour kBoostColour = 0x88FF00;
-constexpr Colour kHoverGrey = 0x808080;
+constexpr Colour kHoverGrey = kGray;
 constexpr Colour kChoiceBack = 0x010000;
 
 struct LadderStep {
@@ -228,7 +225,7 @@ void DrawHud(Game& g) {
   if (chain >= 2) {
     Colour colour = kWhite;
     if (chain >= 10 && g.FrameCounter % 2 == 0) colour = kSilver;
-    if (chain >= 20 && g.FrameCounter % 2 == 1) colour = kCyan;
+    if (chain >= 20 && g.FrameCounter % 2 == 1) colour = kAqua;
     c.SetFontSize(chain / 10 + 9);
     c.SetFontColour(colour);
     TextRight(c, right, 82, std::to_string(chain) + " Chain");
@@ -262,7 +259,7 @@ void DrawHud(Game& g) {
 }
 
 void DrawPrompts(Game& g) {
-  if (g.ScreenMode < 0) return;
+  if (!g.OnGameScreens()) return;
   Canvas& c = g.cg().canvas();
   for (int i = 1; i <= 3; ++i) {
     const std::string& text = g.ChoiceText[i];

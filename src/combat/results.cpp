@@ -7,9 +7,8 @@
 #include <string>
 
 #include "combat/damage.h"
+#include "core/data_tables.h"
 #include "core/game.h"
-#include "core/mission_start.h"
-#include "core/main_window.h"
 #include "core/saturating.h"
 #include "meta/message_log.h"
 #include "platform/canvas.h"
@@ -20,11 +19,6 @@
 
 namespace kv {
 namespace {
-
-constexpr int kFallenSoldierKind = 2, kBrokenRubbleKind = 4;
-constexpr int kTruckWreckKind = 8, kBmpWreckKind = 10;
-
-constexpr int kBannerKind = 4;
 
 enum class Blast { None, BeforeMoney, AfterMoney };
 
@@ -81,12 +75,9 @@ struct GradeBlock {
   const char* bonus_caption;
   Colour bonus_colour;
 };
-constexpr Colour kYellow = 0x00FFFF, kCyan = 0xFFFF00, kRed = 0x0000FF, kMagenta = 0xFF00FF;
 constexpr GradeBlock kTimeBlock = {40, "TIME BONUS > +", kYellow};
-constexpr GradeBlock kChainBlock = {110, "CHAIN BONUS > +", kCyan};
-constexpr GradeBlock kHitBlock = {180, "HIT BONUS > +", kCyan};
-
-constexpr const char* kResultPictures[] = {"01.jpg", "02.jpg", "03.jpg", "04.jpg"};
+constexpr GradeBlock kChainBlock = {110, "CHAIN BONUS > +", kAqua};
+constexpr GradeBlock kHitBlock = {180, "HIT BONUS > +", kAqua};
 
 const KillReward* RewardFor(int kind) {
   for (const KillReward& r : kKillRewards) {
@@ -170,7 +161,7 @@ void CheckClear(Game& g) {
   }
   g.TargetOffScreen = 0;
   PlayWave(g, 3, "clear.wav");
-  SpawnText(g, 300, 200, kBannerKind, ">>> MISSION CLEAR !! <<<");
+  SpawnText(g, 300, 200, kBanner, ">>> MISSION CLEAR !! <<<");
   g.ResultDelay = 1;
 }
 
@@ -233,8 +224,7 @@ void KillTick(Game& g) {
   CheckClear(g);
 }
 
-void ShowResults(Game& g) {
-  if (g.GameOver) return;
+void GradeMission(Game& g) {
   static const std::string kClearTime = Sjis("■クリアTIME > ");
   static const std::string kSeconds = Sjis(" 秒");
   static const std::string kBestChain = Sjis("■最高CHain > ");
@@ -242,18 +232,6 @@ void ShowResults(Game& g) {
   static const std::string kScore = Sjis("■SCORE > ");
   static const std::string kTotal = Sjis("■TOTAL SCORE > ");
 
-  g.ScreenMode = 1;
-  // A pause left on from the last seconds of the mission would lock every
-  // key and click out of the result screen, where Space no longer toggles.
-  g.Paused = 0;
-  EmptyActors(g);
-  g.actors[0].hp = g.actors[0].hp_max;
-  g.InMission = false;
-  ClearEffects(g);
-  ClearLog(g);
-  if (g.my.Mission >= 0 && g.my.Mission < int(std::size(kResultPictures))) {
-    LoadFullPicture(g, kResultPictures[g.my.Mission]);
-  }
   g.last_result = ResultRecord{};
   g.last_result.shown = true;
 
@@ -279,9 +257,6 @@ void ShowResults(Game& g) {
   if (g.my.Money < 0) g.my.Money = 0;
   EnterRanking(g, g.my.TotalScore);
   PlayWave(g, 3, "mid.wav");
-  g.form.retry_l.caption = g.my.RetryFlag == 0
-                               ? Sjis("リトライすると、以降スコアランキングには反映されません")
-                               : Sjis("(リトライ済み)");
 }
 
 void EnterRanking(Game& g, int score) {
@@ -300,7 +275,7 @@ void EnterRanking(Game& g, int score) {
 
   Canvas& c = g.FullPicture().canvas();
   c.SetFontStyle(true);
-  WriteLine(c, 5, 360, 9, kMagenta, std::to_string(place + 1) + Sjis("位にRankIn★"));
+  WriteLine(c, 5, 360, 9, kFuchsia, std::to_string(place + 1) + Sjis("位にRankIn★"));
 }
 
 }  // namespace kv

@@ -8,7 +8,9 @@ struct Game;
 // detects the cleared mission.
 void KillTick(Game& g);
 void AddScore(Game& g, int n);
-void ShowResults(Game& g);
+// Writes the mission's grades, bonuses and ranking onto the result picture
+// and pays them.
+void GradeMission(Game& g);
 void EnterRanking(Game& g, int score);
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "combat/damage.h"
+#include "core/data_tables.h"
 #include "core/game.h"
 #include "platform/text.h"
 #include "scene/effect_table.h"
@@ -26,13 +27,13 @@ struct Firearm {
 };
 
 constexpr Firearm kFirearms[] = {
-    {"AK-47", 4, 30, "gun.wav", 2, 259},  {"M700", 5, 10, "m700.wav", 2, 259},
-    {"RPG-7", 6, 1, "rpg.wav", 3, 258},   {"P220", 10, 9, "p220.wav", 2, 259},
-    {"PK", 12, 100, "gun2.wav", 1, 259},
+    {"AK-47", kAk47Magazine, 30, "gun.wav", 2, kBullet},
+    {"M700", kM700Magazine, 10, "m700.wav", 2, kBullet},
+    {"RPG-7", kRpg7Rocket, 1, "rpg.wav", 3, kRocket},
+    {"P220", kP220Magazine, 9, "p220.wav", 2, kBullet},
+    {"PK", kPkLink, 100, "gun2.wav", 1, kBullet},
 };
 constexpr int kFirearmCount = int(std::size(kFirearms));
-constexpr int kGrenadeItem = 7, kAidItem = 8;
-constexpr int kM700Item = 2, kRpg7Item = 3, kP220Item = 9, kPkItem = 11;
 constexpr int kReloadTicks = 20;
 constexpr int kHeldCooldown = 3;  // a shot every 4th tick while held
 
@@ -84,7 +85,7 @@ void ThrowGrenade(Game& g) {
     g.my.items_owned[kGrenadeItem] -= 1;
     int y = g.my.AimY;
     if (y < 220) y = 220 + g.Random(10);
-    SpawnShot(g, 300, 200, g.my.AimX - g.ViewOffset(), y, 260);
+    SpawnShot(g, 300, 200, g.my.AimX - g.ViewOffset(), y, kGrenade);
   } else {
     PlayWave(g, 1, "no.wav");
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/weapons.h"
+#include "core/data_tables.h"
 #include "core/game.h"
 #include "platform/text.h"
 
@@ -25,9 +26,9 @@ struct Purchase {
   int from_mission;   // offered from this mission number on
 };
 constexpr Purchase kShoppingList[] = {
-    {"RPG-7", 3, 1, 1},       {"RPG-7用擲弾", 6, 4, 1}, {"AK-47用弾倉", 4, 6, 0},
-    {"AID", 8, 3, 0},         {"PK", 11, 1, 1},          {"PK用弾薬リンク", 12, 2, 1},
-    {"AK-47用弾倉", 4, 9, 0}, {"手榴弾", 7, 2, 0},
+    {"RPG-7", kRpg7Item, 1, 1},        {"RPG-7用擲弾", kRpg7Rocket, 4, 1}, {"AK-47用弾倉", kAk47Magazine, 6, 0},
+    {"AID", kAidItem, 3, 0},           {"PK", kPkItem, 1, 1},              {"PK用弾薬リンク", kPkLink, 2, 1},
+    {"AK-47用弾倉", kAk47Magazine, 9, 0}, {"手榴弾", kGrenadeItem, 2, 0},
 };
 
 }  // namespace
@@ -58,9 +59,9 @@ void Autoplay::BeforeTick(int) {
   }
   if (g_.form.item_box.visible) {
     InShop();
-  } else if (g_.ScreenMode == -2) {
+  } else if (g_.ScreenMode == kTitleScreen) {
     OnTitle();
-  } else if (g_.ScreenMode == -1) {
+  } else if (g_.ScreenMode == kDifficultyScreen) {
     OnDifficultyScreen();
   } else if (g_.GameOver) {
     ReleaseAll();
@@ -170,11 +171,13 @@ int Autoplay::WantedWeapon(int target) const {
   auto loaded = [&](int weapon, int spare_item) {
     return my.Magazine[weapon] > 0 || my.items_owned[spare_item] > 0;
   };
-  if (g_.actors[target].kind == 9 && my.items_owned[3] >= 1 && loaded(kRpg7, 6)) return kRpg7;
-  if (my.items_owned[11] >= 1 && loaded(kPk, 12)) return kPk;
-  if (loaded(kAk47, 4)) return kAk47;
-  if (my.items_owned[9] >= 1 && loaded(kP220, 10)) return kP220;
-  if (my.items_owned[2] >= 1 && loaded(kM700, 5)) return kM700;
+  if (g_.actors[target].kind == kBmpKind && my.items_owned[kRpg7Item] >= 1 && loaded(kRpg7, kRpg7Rocket)) {
+    return kRpg7;
+  }
+  if (my.items_owned[kPkItem] >= 1 && loaded(kPk, kPkLink)) return kPk;
+  if (loaded(kAk47, kAk47Magazine)) return kAk47;
+  if (my.items_owned[kP220Item] >= 1 && loaded(kP220, kP220Magazine)) return kP220;
+  if (my.items_owned[kM700Item] >= 1 && loaded(kM700, kM700Magazine)) return kM700;
   return kAk47;
 }
 
@@ -198,7 +201,7 @@ bool Autoplay::PressMenuToward(const char* entry_utf8, const char* submenu_utf8)
 
 bool Autoplay::UseFirstAid() {
   const tman& p = g_.actors[0];
-  if (g_.my.items_owned[8] < 1 || p.hp > p.hp_max / 3) return false;
+  if (g_.my.items_owned[kAidItem] < 1 || p.hp > p.hp_max / 3) return false;
   return PressMenuToward("AID", "ETC");
 }
 

@@ -12,6 +12,7 @@
 #include "combat/weapons.h"
 #include "core/data_tables.h"
 #include "core/game.h"
+#include "core/screen_flow.h"
 #include "scene/effect_table.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
@@ -112,7 +113,7 @@ void GameScreenTick(Game& g) {
     ++g.ResultDelay;
     if (g.ResultDelay >= 20) {
       g.ResultDelay = 0;
-      ShowResults(g);
+      ShowResultScreen(g);
       return;
     }
   }
@@ -201,9 +202,9 @@ void Timer1Timer(Game& g) {
 void ScreenTick(Game& g) {
   ++g.TicksThisSecond;
   if (++g.FrameCounter > 999) g.FrameCounter = 0;
-  if (g.ScreenMode == -2) {
+  if (g.ScreenMode == kTitleScreen) {
     CopyFullPicture(g);
-  } else if (g.ScreenMode == -1) {
+  } else if (g.ScreenMode == kDifficultyScreen) {
     DrawDifficultyScreen(g);
   } else {
     GameScreenTick(g);
@@ -216,7 +217,7 @@ void MissionFrame(Game& g) {
     c.SetBrushStyle(BrushStyle::Solid);
     c.SetBrushColour(g.GroundColour);
     c.SetPenColour(g.GroundColour);
-    c.Rectangle(0, 200, 600, 400);
+    // No ground rectangle: the bands cover all of the ground.
     DrawSky(g);
   } else {
     CopyFullPicture(g);
@@ -229,7 +230,7 @@ void MissionFrame(Game& g) {
     DrawCrosshair(g);
   }
   DrawEffects(g);
-  const bool playing = g.ScreenMode >= 0 && g.InMission;
+  const bool playing = g.OnGameScreens() && g.InMission;
   if (playing) DrawHud(g);
   LayGlowLayer(g);
   ShakeScreen(g);
@@ -249,10 +250,20 @@ void DrawGroundBands(Game& g) {
   c.LineTo(600, 200);
   const int m = g.my.GroundShift % 4;
   c.SetBrushStyle(BrushStyle::Solid);
+  // Each band reaches down to the bottom, the later ones painted over it, so
+  // only its rows above every later band's top show: only those are painted.
+  int top[16];
+  for (int i = 0; i < 16; ++i) top[i] = 200 + i * i + m * i;
+  int shows_to[16];
+  int covered_from = g.cg().Height();
+  for (int i = 15; i >= 0; --i) {
+    shows_to[i] = covered_from;
+    covered_from = std::min(covered_from, top[i]);
+  }
   for (int i = 0; i < 16; ++i) {
     c.SetBrushColour(kBands[i]);
     c.SetPenColour(kBands[i]);
-    c.Rectangle(0, 200 + i * i + m * i, 600, g.cg().Height());
+    if (top[i] < shows_to[i]) c.Rectangle(0, top[i], 600, shows_to[i]);
   }
 }
 

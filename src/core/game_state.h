@@ -18,6 +18,15 @@ constexpr int kRankEntries = 11;
 
 enum Difficulty { kEasy = 0, kNomal = 1, kHard = 2, kExtream = 3 };
 enum Weapon { kAk47 = 0, kM700 = 1, kRpg7 = 2, kP220 = 3, kPk = 4 };
+// The top-level screen. Both game screens count as the battlefield's: the
+// first mission of a run shows on the first, every later one (and the shop
+// and clear screen between) on the one a result screen leaves.
+enum ScreenModes : int {
+  kTitleScreen = -2,
+  kDifficultyScreen = -1,
+  kFirstMissionScreen = 0,
+  kAfterResultScreen = 1,
+};
 enum ActorType { kSoldier = 1, kFallenSoldier = 2, kObject = 3, kTruck = 4, kArmoured = 5 };
 
 // An actor kind or a live actor (one layout for both).
@@ -121,7 +130,7 @@ struct GameState {
   int click_wait = 0;
   bool ClearShown = false, MenuAtRoot = false, InMission = false, GameOver = false;
   int HoverLabel = 0;
-  int ScreenMode = 0;
+  int ScreenMode = kFirstMissionScreen;
   int ReloadWeapon = 0, ReloadAmount = 0, ReloadTimer = 0;
   int ResultDelay = 0, MissionSeconds = 0;
   double MissionStartTime = 0;
@@ -135,6 +144,7 @@ struct GameState {
 
   // The player actor's x is the horizontal view offset.
   int ViewOffset() const { return actors[0].x; }
+  bool OnGameScreens() const { return ScreenMode >= kFirstMissionScreen; }
 };
 
 }  // namespace kv

@@ -5,8 +5,8 @@
 #include "core/game.h"
 #include "core/main_window.h"
 #include "core/mission_start.h"
-#include "core/saturating.h"
 #include "core/save_guard.h"
+#include "core/screen_flow.h"
 #include "meta/message_log.h"
 #include "meta/save_file.h"
 #include "meta/shop.h"
@@ -60,7 +60,7 @@ void ChooseDifficulty(Game& g, int key) {
 }
 
 void MenuKey(Game& g, int key) {
-  if (!(g.ScreenMode >= 0 && !g.GameOver && ChoosingOpen(g))) return;
+  if (!(g.OnGameScreens() && !g.GameOver && ChoosingOpen(g))) return;
   const int n = key == vk::kZ ? 1 : key == vk::kX ? 2 : key == vk::kC ? 3 : 0;
   if (n >= 1 && !g.ChoiceText[n].empty()) {
     ChooseLabel(g, n);
@@ -69,21 +69,12 @@ void MenuKey(Game& g, int key) {
   }
 }
 
-void BackToTitle(Game& g) {
-  g.cg().canvas().BitBlt(0, 0, 600, 400, g.FullPicture(), 0, 0, RasterOp::Copy);
-  LoadFullPicture(g, "cr.jpg");
-  PlayWave(g, 0, "1.wav");
-  g.ClearShown = false;
-  ResetMissionFlags(g);
-  g.ScreenMode = -2;
-}
-
 }  // namespace
 
 void ClickAction(Game& g, int x, int y, bool right) {
   if (g.Paused == 1) return;
   if (ShopOpen(g)) {
-    LeaveShop(g);
+    GoOnFromShop(g);
     return;
   }
   if (ReleaseClickWait(g)) return;
@@ -93,15 +84,10 @@ void ClickAction(Game& g, int x, int y, bool right) {
     g.MouseY = y;
     g.FireHeld = 1;
   }
-  if (g.ScreenMode == -2) {
-    PlayWave(g, 0, "start.wav");
-    g.ScreenMode = -1;
-    LoadFullPicture(g, "op.jpg");
-  } else if (g.ScreenMode == -1) {
-    g.ScreenMode = 0;
-    g.GameOver = false;
-    ResetMissionFlags(g);
-    StartMission(g);
+  if (g.ScreenMode == kTitleScreen) {
+    LeaveTitle(g);
+  } else if (g.ScreenMode == kDifficultyScreen) {
+    StartFirstMission(g);
   }
 }
 
@@ -137,7 +123,7 @@ void selMouseDown(Game& g, int n, MouseButton button, int x, int y) {
     ClickAction(g, x, y, true);
     return;
   }
-  if (button != MouseButton::Left || g.ScreenMode < 0) return;
+  if (button != MouseButton::Left || !g.OnGameScreens()) return;
   if (ChoosingOpen(g) && !g.ChoiceText[n].empty()) {
     ChooseLabel(g, n);
   } else if (g.ChoiceOpen == 0) {
@@ -150,7 +136,7 @@ void selMouseMove(Game& g, int n, int x, int y) {
   const Image& label = g.form.sel(n);
   g.MouseX = x + label.left;
   g.MouseY = y + label.top;
-  if (g.ScreenMode >= 0 && g.InMission && g.ChoiceOpen != 0) {
+  if (g.OnGameScreens() && g.InMission && g.ChoiceOpen != 0) {
     if (g.HoverLabel != n && !g.ChoiceText[n].empty()) PlayWave(g, 0, "key.wav");
     g.HoverLabel = n;
   }
@@ -158,7 +144,7 @@ void selMouseMove(Game& g, int n, int x, int y) {
 
 void FormKeyDown(Game& g, int key) {
   if (ShopOpen(g)) return;
-  if (key == vk::kF5 && g.ScreenMode >= 0 && !g.GameOver) {
+  if (key == vk::kF5 && g.OnGameScreens() && !g.GameOver) {
     LoadKey(g);
     return;
   }
@@ -169,45 +155,20 @@ void FormKeyDown(Game& g, int key) {
   if (g.Paused == 1) return;
   const bool enter = key == vk::kReturn;
   if (g.GameOver && enter) {
-    ResetMissionFlags(g);
-    g.my.Mission = 0;
-    StartMission(g);
+    ContinueAfterGameOver(g);
   } else if (!g.InMission && enter && g.ClearShown) {
     BackToTitle(g);
-  } else if (!g.InMission && enter && g.ScreenMode >= 0) {
-    PlayWave(g, 0, "start.wav");
-    if (g.my.Mission == 3) {
-      ShowGameClear(g);
-    } else {
-      OpenShop(g);
-    }
-  } else if (g.ScreenMode < 0 && enter) {
+  } else if (!g.InMission && enter && g.OnGameScreens()) {
+    LeaveResultScreen(g);
+  } else if (!g.OnGameScreens() && enter) {
     ClickAction(g, 0, 0, false);
-  } else if (g.ScreenMode == -1) {
+  } else if (g.ScreenMode == kDifficultyScreen) {
     ChooseDifficulty(g, key);
   } else if (key == vk::kZ || key == vk::kX || key == vk::kC || key == vk::kV) {
     MenuKey(g, key);
-  } else if (key == vk::kF1 && g.ScreenMode == -2) {
+  } else if (key == vk::kF1 && g.ScreenMode == kTitleScreen) {
     WipeKey(g);
   }
-}
-
-void ShowGameClear(Game& g) {
-  const int d = g.my.Difficulty;
-  if (d >= 0 && d < kDifficulties) g.my.ClearCount[d] = SaturatedSum(g.my.ClearCount[d], 1);
-  LoadFullPicture(g, "ed.jpg");
-  PlayWave(g, 3, "clear.wav");
-  Canvas& c = g.FullPicture().canvas();
-  c.SetBrushStyle(BrushStyle::Clear);
-  c.SetFontColour(kWhite);
-  c.SetFontStyle(true);
-  c.SetFontSize(10);
-  c.TextOut(5, 5, Sjis("■MISSION COMPLETE...."));
-  c.TextOut(5, 20, Sjis("■GAME CLEAR!! ") + "(" + DifficultyName(d) + " MODE)");
-  c.TextOut(5, 35, Sjis("■TOTAL SCORE > ") + std::to_string(g.my.TotalScore) + " Pt.");
-  c.TextOut(5, 65, "See you.... ");
-  c.SetBrushStyle(BrushStyle::Solid);
-  g.ClearShown = true;
 }
 
 }  // namespace kv

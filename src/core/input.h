@@ -12,6 +12,5 @@ void cgMouseMove(Game& g, int x, int y);
 void selMouseDown(Game& g, int label, MouseButton button, int x, int y);
 void selMouseMove(Game& g, int label, int x, int y);
 void FormKeyDown(Game& g, int key);
-void ShowGameClear(Game& g);
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include "core/input.h"
 #include "core/mission_start.h"
 #include "core/save_guard.h"
+#include "core/screen_flow.h"
 #include "meta/shop.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
@@ -78,8 +79,8 @@ void BindHandlers(Game& g) {
     c->OnMouseMove = [&g](int, int) { ClearLabelButtons(g); };
   }
   f.l_btn10.OnMouseDown = [&g](MouseButton, int, int) { BuySelected(g); };
-  f.l_btn9.OnMouseDown = [&g](MouseButton, int, int) { LeaveShop(g); };
-  f.l_btn13.OnMouseDown = [&g](MouseButton, int, int) { RetryMission(g); };
+  f.l_btn9.OnMouseDown = [&g](MouseButton, int, int) { GoOnFromShop(g); };
+  f.l_btn13.OnMouseDown = [&g](MouseButton, int, int) { RetryFromShop(g); };
   for (Label* b : {&f.l_btn9, &f.l_btn10, &f.l_btn13}) {
     b->OnMouseMove = [&g, b](int, int) { HighlightLabelButton(g, *b); };
   }
@@ -93,7 +94,7 @@ bool FormCreate(Game& g, std::string* error) {
   if (!LoadRequiredPicture(g, g.cg(), "00.bmp", error)) return false;
   if (!LoadRequiredPicture(g, g.bak(), "00.bmp", error)) return false;
   g.click_wait = 1;
-  g.ScreenMode = -2;
+  g.ScreenMode = kTitleScreen;
   g.form.Timer1.Interval = 90;
   if (!LoadPictureSlots(g, error)) return false;
   ResetMissionFlags(g);

@@ -3,6 +3,7 @@
 #include "combat/actors.h"
 #include "combat/damage.h"
 #include "combat/weapons.h"
+#include "core/data_tables.h"
 #include "core/game.h"
 #include "core/main_window.h"
 #include "core/saturating.h"
@@ -26,7 +27,6 @@ constexpr NewRunRow kNewRun[kDifficulties] = {
     {500, 3, 0, 20, 0, 450},    // EXTREAM
 };
 constexpr int kStartMagazine[5] = {30, 10, 2, 9, 100};
-constexpr int kArmouredKind = 9;
 
 void StartNewRun(Game& g) {
   tmy& my = g.my;
@@ -36,17 +36,17 @@ void StartNewRun(Game& g) {
   my.ShotsFired = my.Hits = my.Chain = my.TotalScore = 0;
   for (int w = 0; w < 5; ++w) my.Magazine[w] = kStartMagazine[w];
   for (int& n : my.items_owned) n = 0;
-  my.items_owned[1] = 1;
-  if (my.Difficulty == kEasy) my.items_owned[9] = 1;
+  my.items_owned[kAk47Item] = 1;
+  if (my.Difficulty == kEasy) my.items_owned[kP220Item] = 1;
   const int d = my.Difficulty;
   if (d >= 0 && d < kDifficulties) {
     const NewRunRow& row = kNewRun[d];
     my.Money = row.money;
-    my.items_owned[4] = row.magazines;
-    my.items_owned[8] = row.aid_kits;
+    my.items_owned[kAk47Magazine] = row.magazines;
+    my.items_owned[kAidItem] = row.aid_kits;
     g.actors[0].hp_max = row.hp_max;
     my.DamageBonus = row.damage_bonus;
-    g.kinds[kArmouredKind].hp_max = row.armoured_hp;
+    g.kinds[kBmpKind].hp_max = row.armoured_hp;
   }
   g.actors[0].hp = g.actors[0].hp_max;
 }
@@ -61,7 +61,7 @@ void SpawnMany(Game& g, int count, int kind, int y_range, int y_base) {
 }
 
 void SpawnArmouredPair(Game& g) {
-  for (int x : {-150, 750}) Spawn(g, x, g.Random(50) + 250, kArmouredKind);
+  for (int x : {-150, 750}) Spawn(g, x, g.Random(50) + 250, kBmpKind);
 }
 
 void PlaceMissionActors(Game& g) {
@@ -69,24 +69,24 @@ void PlaceMissionActors(Game& g) {
     case 0:
       LoadSkyPicture(g, "sky.jpg");
       g.GroundColour = Rgb(136, 119, 68);
-      SpawnMany(g, 10, 1, 90, 220);
-      SpawnMany(g, 60, 3, 100, 199);
+      SpawnMany(g, 10, kSoldierKind, 90, 220);
+      SpawnMany(g, 60, kRubbleKind, 100, 199);
       break;
     case 1:
-      SpawnMany(g, 10, 1, 100, 199);
-      SpawnMany(g, 60, 3, 100, 199);
-      SpawnMany(g, 3, 7, 50, 250);
+      SpawnMany(g, 10, kSoldierKind, 100, 199);
+      SpawnMany(g, 60, kRubbleKind, 100, 199);
+      SpawnMany(g, 3, kTruckKind, 50, 250);
       break;
     case 2:
-      SpawnMany(g, 10, 1, 100, 199);
-      SpawnMany(g, 60, 3, 100, 199);
+      SpawnMany(g, 10, kSoldierKind, 100, 199);
+      SpawnMany(g, 60, kRubbleKind, 100, 199);
       SpawnArmouredPair(g);
       break;
     case 3:
-      SpawnMany(g, 10, 1, 100, 199);
-      SpawnMany(g, 60, 3, 100, 199);
+      SpawnMany(g, 10, kSoldierKind, 100, 199);
+      SpawnMany(g, 60, kRubbleKind, 100, 199);
       SpawnArmouredPair(g);
-      SpawnMany(g, 3, 7, 50, 250);
+      SpawnMany(g, 3, kTruckKind, 50, 250);
       break;
     default:
       break;
@@ -140,7 +140,7 @@ void StartMission(Game& g) {
   PlaceMissionActors(g);
   g.InMission = true;
   MovePlayer(g, 0);
-  SpawnText(g, 300, 200, 4, ">>> MISSION " + std::to_string(g.my.Mission) + " <<<");
+  SpawnText(g, 300, 200, kBanner, ">>> MISSION " + std::to_string(g.my.Mission) + " <<<");
   g.my.CurrentWeapon = kAk47;
   SetChoices(g, "MENU", "", "");
 }

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "core/game.h"
-#include "core/mission_start.h"
 #include "meta/message_log.h"
 #include "platform/text.h"
 #include "sound/sound.h"
@@ -79,12 +78,13 @@ bool HasSelection(const ListBox& list) {
 
 bool IsLabelButton(const Label& label) { return label.name.starts_with(kButtonPrefix); }
 
+
+}  // namespace
+
 void CloseShop(Game& g) {
   PlayWave(g, 0, "back.wav");
   g.form.item_box.visible = false;
 }
-
-}  // namespace
 
 void OpenShop(Game& g) {
   Form& f = g.form;
@@ -134,20 +134,6 @@ void BuySelected(Game& g) {
     list.Delete(list.item_index);
     g.ShopSelection = -1;
   }
-}
-
-void LeaveShop(Game& g) {
-  CloseShop(g);
-  g.my.Mission += 1;
-  StartMission(g);
-}
-
-void RetryMission(Game& g) {
-  CloseShop(g);
-  // A retried run no longer enters the ranking.
-  g.my.RetryFlag = 1;
-  g.my.TotalScore = 0;
-  StartMission(g);
 }
 
 void UseUpItem(Game& g, int id) {

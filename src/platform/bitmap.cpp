@@ -213,7 +213,25 @@ void BitmapPixels::Resize(int w, int h) {
   stride = fresh_stride;
   width = w;
   height = h;
+  ink_x2 = std::min(ink_x2, w);
+  ink_y2 = std::min(ink_y2, h);
   cairo_surface_mark_dirty(surface);
+}
+
+void BitmapPixels::AddInk(int x1, int y1, int x2, int y2) {
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, width);
+  y2 = std::min(y2, height);
+  if (x1 >= x2 || y1 >= y2) return;
+  if (InkEmpty()) {
+    ink_x1 = x1, ink_y1 = y1, ink_x2 = x2, ink_y2 = y2;
+    return;
+  }
+  ink_x1 = std::min(ink_x1, x1);
+  ink_y1 = std::min(ink_y1, y1);
+  ink_x2 = std::max(ink_x2, x2);
+  ink_y2 = std::max(ink_y2, y2);
 }
 
 cairo_t* BitmapPixels::Context() {
@@ -253,6 +271,7 @@ bool Bitmap::LoadBytes(const std::string& name, const std::string& bytes, std::s
   for (int y = 0; y < p.height; ++y)
     std::memcpy(p.Row(y), decoded.pixels.data() + size_t(y) * size_t(p.width), size_t(p.width) * 4);
   p.EndDirect();
+  p.AddInkEverywhere();
   return true;
 }
 
@@ -321,6 +340,7 @@ void Bitmap::SetPixel(int x, int y, Colour c) {
   pixels_->BeginDirect();
   pixels_->Row(y)[x] = ToPixel(c);
   cairo_surface_mark_dirty_rectangle(pixels_->surface, x, y, 1, 1);
+  pixels_->AddInk(x, y, x + 1, y + 1);
 }
 
 Canvas& Bitmap::canvas() {

@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/pixels.h"
+#include "platform/shape_stamps.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -134,16 +137,78 @@ const SizedFont& Font(const FontKey& key) {
   return fonts.back();
 }
 
+// The game draws the same few strings tick after tick: each is converted
+// and shaped into glyphs once, in a fixed table of entries whose buffers are
+// reused (four ways per set, the least recently used one replaced).
+struct ShapedText {
+  cairo_scaled_font_t* font = nullptr;
+  std::string sjis;
+  std::vector<cairo_glyph_t> glyphs;  // placed from the origin; size() is the room
+  std::vector<cairo_text_extents_t> steps;  // each glyph's advance
+  int count = 0;
+  int advance = 0;
+  unsigned last_use = 0;
+};
+
+constexpr int kTextSets = 64, kTextWays = 4;
+constexpr size_t kTextRoom = 64;  // bytes and glyphs reserved per entry
+
+ShapedText& Shape(cairo_scaled_font_t* font, const std::string& sjis) {
+  static std::vector<ShapedText> table = [] {
+    std::vector<ShapedText> t(kTextSets * kTextWays);
+    for (ShapedText& e : t) {
+      e.sjis.reserve(kTextRoom);
+      e.glyphs.resize(kTextRoom);
+      e.steps.resize(kTextRoom);
+    }
+    return t;
+  }();
+  static unsigned clock = 0;
+  static std::string utf8 = [] {
+    std::string room;
+    room.reserve(4 * kTextRoom);
+    return room;
+  }();
+  const size_t hash = std::hash<std::string_view>{}(sjis) ^ std::hash<const void*>{}(font);
+  ShapedText* set = &table[(hash % kTextSets) * kTextWays];
+  ShapedText* oldest = set;
+  for (ShapedText* e = set; e != set + kTextWays; ++e) {
+    if (e->font == font && e->sjis == sjis) {
+      e->last_use = ++clock;
+      return *e;
+    }
+    if (e->last_use < oldest->last_use) oldest = e;
+  }
+  ShapedText& e = *oldest;
+  e.font = font;
+  e.sjis = sjis;
+  e.last_use = ++clock;
+  ToUtf8(sjis, utf8);
+  cairo_glyph_t* glyphs = e.glyphs.data();
+  int count = int(e.glyphs.size());
+  if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), int(utf8.size()), &glyphs, &count,
+                                       nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+    count = 0;
+  } else if (glyphs != e.glyphs.data()) {  // too long for the room: Cairo made its own array
+    e.glyphs.assign(glyphs, glyphs + count);
+    cairo_glyph_free(glyphs);
+  }
+  e.count = count;
+  if (e.steps.size() < size_t(count)) e.steps.resize(size_t(count));
+  for (int i = 0; i < count; ++i) cairo_scaled_font_glyph_extents(font, &e.glyphs[size_t(i)], 1, &e.steps[size_t(i)]);
+  cairo_text_extents_t extents;
+  cairo_scaled_font_glyph_extents(font, e.glyphs.data(), count, &extents);
+  e.advance = int(std::lround(extents.x_advance));
+  return e;
+}
+
 // MulDiv(points, 96, 72): points at 96 DPI, rounded half away from zero.
 int PointsToPixels(int points) { return (std::abs(points) * 96 + 36) / 72; }
 
 // ---------------------------------------------------------------- pixels
 
-void SetSource(cairo_t* cr, Colour c) {
-  cairo_set_source_rgb(cr, RedOf(c) / 255.0, GreenOf(c) / 255.0, BlueOf(c) / 255.0);
-}
-
-// Fills [x1,x2) x [y1,y2), clipped to the picture.
+// Fills [x1,x2) x [y1,y2), clipped to the picture. Black needs filling only
+// where ink has been.
 void FillBox(BitmapPixels& p, int x1, int y1, int x2, int y2, Colour c) {
   x1 = std::max(x1, 0);
   y1 = std::max(y1, 0);
@@ -151,6 +216,17 @@ void FillBox(BitmapPixels& p, int x1, int y1, int x2, int y2, Colour c) {
   y2 = std::min(y2, p.height);
   if (x1 >= x2 || y1 >= y2) return;
   const std::uint32_t v = ToPixel(c);
+  if (v == 0) {
+    const bool covers_ink = x1 <= p.ink_x1 && y1 <= p.ink_y1 && x2 >= p.ink_x2 && y2 >= p.ink_y2;
+    x1 = std::max(x1, p.ink_x1);
+    y1 = std::max(y1, p.ink_y1);
+    x2 = std::min(x2, p.ink_x2);
+    y2 = std::min(y2, p.ink_y2);
+    if (covers_ink) p.ClearInk();
+    if (x1 >= x2 || y1 >= y2) return;
+  } else {
+    p.AddInk(x1, y1, x2, y2);
+  }
   p.BeginDirect();
   for (int y = y1; y < y2; ++y) std::fill(p.Row(y) + x1, p.Row(y) + x2, v);
   cairo_surface_mark_dirty_rectangle(p.surface, x1, y1, x2 - x1, y2 - y1);
@@ -168,6 +244,7 @@ void ThinLine(BitmapPixels& p, int x0, int y0, int x1, int y1, Colour c) {
   const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
   p.BeginDirect();
+  if (v != 0) p.AddInk(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
   while (x0 != x1 || y0 != y1) {
     if (p.Inside(x0, y0)) p.Row(y0)[x0] = v;
     const int e2 = 2 * err;
@@ -196,38 +273,61 @@ bool EllipseSpan(int x1, int y1, int x2, int y2, int y, int* left, int* right) {
   return *left <= *right;
 }
 
+struct Span {
+  int left = 0, right = -1;  // empty: right < left
+};
+
+// The spans of rows top-1 .. bottom, each worked out once.
+std::vector<Span>& EllipseRows() {
+  static std::vector<Span> rows;
+  return rows;
+}
+
 // An ellipse with a one-pixel pen, row by row: the outline is every pixel
 // of the shape that has a row above or below it not reaching that far, so
 // it stays closed; the brush fills the rest.
 void ThinEllipse(BitmapPixels& p, int x1, int y1, int x2, int y2, Colour pen, const Colour* brush) {
   const std::uint32_t pen_pixel = ToPixel(pen), brush_pixel = brush ? ToPixel(*brush) : 0;
   const int top = std::max(y1, 0), bottom = std::min(y2, p.height);
+  if (top >= bottom) return;
+  std::vector<Span>& spans = EllipseRows();
+  spans.resize(size_t(bottom - top + 2));
+  for (int y = top - 1; y <= bottom; ++y) {
+    Span& s = spans[size_t(y - top + 1)];
+    if (!EllipseSpan(x1, y1, x2, y2, y, &s.left, &s.right)) s = Span{};
+  }
+  const auto span = [&](int y) { return spans[size_t(y - top + 1)]; };
+  int ink_left = p.width, ink_right = -1;
   p.BeginDirect();
   for (int y = top; y < bottom; ++y) {
-    int left, right;
-    if (!EllipseSpan(x1, y1, x2, y2, y, &left, &right)) continue;
+    const Span row_span = span(y);
+    const int left = row_span.left, right = row_span.right;
+    if (right < left) continue;
     int inner_left = left + 1, inner_right = right - 1;
     for (int near : {y - 1, y + 1}) {
-      int l, r;
-      if (!EllipseSpan(x1, y1, x2, y2, near, &l, &r)) {
+      const Span s = span(near);
+      if (s.right < s.left) {
         inner_left = right + 1;  // the first or last row: all outline
         inner_right = right;
         break;
       }
-      inner_left = std::max(inner_left, l);
-      inner_right = std::min(inner_right, r);
+      inner_left = std::max(inner_left, s.left);
+      inner_right = std::min(inner_right, s.right);
     }
     std::uint32_t* row = p.Row(y);
     const int from = std::max(left, 0), to = std::min(right + 1, p.width);
-    for (int x = from; x < to; ++x) {
-      if (x >= inner_left && x <= inner_right) {
-        if (brush) row[x] = brush_pixel;
-      } else {
-        row[x] = pen_pixel;
-      }
-    }
+    if (from >= to) continue;
+    ink_left = std::min(ink_left, from);
+    ink_right = std::max(ink_right, to);
+    // Pen, brush, pen: the inside is empty when inner_left > inner_right.
+    const int in_from = std::clamp(inner_left, from, to), in_to = std::clamp(inner_right + 1, in_from, to);
+    std::fill(row + from, row + in_from, pen_pixel);
+    if (brush) std::fill(row + in_from, row + in_to, brush_pixel);
+    std::fill(row + in_to, row + to, pen_pixel);
   }
-  p.EndDirect();
+  if (ink_left >= ink_right) return;
+  cairo_surface_mark_dirty_rectangle(p.surface, ink_left, top, ink_right - ink_left, bottom - top);
+  p.AddInk(ink_left, top, ink_right, bottom);
 }
 
 // Block transfers. A box with its far edge before its near edge is drawn
@@ -265,8 +365,15 @@ void Transfer(BitmapPixels& dst, Box d, const BitmapPixels& src, Box s, Combine 
     if (side <= 0 || side > kMaxBoxSide) return;
   const int dw = d.x2 - d.x1, dh = d.y2 - d.y1, sw = s.x2 - s.x1, sh = s.y2 - s.y1;
   if (src.width == 0 || src.height == 0) return;
-  const int cx1 = std::max(d.x1, 0), cx2 = std::min(d.x2, dst.width);
-  const int cy1 = std::max(d.y1, 0), cy2 = std::min(d.y2, dst.height);
+  int cx1 = std::max(d.x1, 0), cx2 = std::min(d.x2, dst.width);
+  int cy1 = std::max(d.y1, 0), cy2 = std::min(d.y2, dst.height);
+  if (how == Combine::Or && &src != &dst && !mirror_x && !mirror_y && dw == sw && dh == sh) {
+    // OR-ing black changes nothing: only the source's ink matters.
+    cx1 = std::max(cx1, src.ink_x1 + d.x1 - s.x1);
+    cx2 = std::min(cx2, src.ink_x2 + d.x1 - s.x1);
+    cy1 = std::max(cy1, src.ink_y1 + d.y1 - s.y1);
+    cy2 = std::min(cy2, src.ink_y2 + d.y1 - s.y1);
+  }
   if (cx1 >= cx2 || cy1 >= cy2) return;
 
   src.BeginDirect();
@@ -335,6 +442,7 @@ void Transfer(BitmapPixels& dst, Box d, const BitmapPixels& src, Box s, Combine 
     }
   }
   cairo_surface_mark_dirty_rectangle(dst.surface, cx1, cy1, cx2 - cx1, cy2 - cy1);
+  dst.AddInk(cx1, cy1, cx2, cy2);
 }
 
 }  // namespace
@@ -393,14 +501,7 @@ void Canvas::LineTo(int x, int y) {
     ThinLine(p, s.x, s.y, x, y, s.pen);
   } else {
     // Wide pens, and lines from far outside, which Cairo clips for us.
-    cairo_t* cr = p.Context();
-    cairo_new_path(cr);
-    cairo_move_to(cr, s.x + 0.5, s.y + 0.5);
-    cairo_line_to(cr, x + 0.5, y + 0.5);
-    cairo_set_line_width(cr, std::max(s.pen_width, 1));
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    SetSource(cr, s.pen);
-    cairo_stroke(cr);
+    WideLine(p, s.x, s.y, x, y, s.pen_width, s.pen);
   }
   MoveTo(x, y);
 }
@@ -419,25 +520,16 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
     FillBox(p, x2 - 1, y1, x2, y2, s.pen);
     return;
   }
-  cairo_t* cr = p.Context();
-  cairo_new_path(cr);
-  cairo_rectangle(cr, x1 + 0.5, y1 + 0.5, double(x2) - x1 - 1, double(y2) - y1 - 1);
-  cairo_set_line_width(cr, s.pen_width);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  SetSource(cr, s.pen);
-  cairo_stroke(cr);
+  // A frame in the brush's colour over a box covering the whole picture
+  // changes nothing that shows.
+  const bool hidden = s.brush_style == BrushStyle::Solid && s.pen == s.brush && x1 <= 0 && y1 <= 0 &&
+                      x2 >= p.width && y2 >= p.height;
+  if (hidden) {
+    cairo_set_line_join(p.Context(), CAIRO_LINE_JOIN_ROUND);
+    return;
+  }
+  WideFrame(p, x1, y1, x2, y2, s.pen_width, s.pen);
 }
-
-namespace {
-void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
-  cairo_new_path(cr);
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, rx, ry);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
-}
-}  // namespace
 
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (x2 < x1) std::swap(x1, x2);
@@ -445,57 +537,43 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (x1 == x2 || y1 == y2) return;
   BitmapPixels& p = target_.pixels();
   const CanvasState& s = *state_;
+  const Colour* brush = s.brush_style == BrushStyle::Solid ? &s.brush : nullptr;
   if (s.pen_width <= 1) {
-    ThinEllipse(p, x1, y1, x2, y2, s.pen, s.brush_style == BrushStyle::Solid ? &s.brush : nullptr);
-    return;
+    ThinEllipse(p, x1, y1, x2, y2, s.pen, brush);
+  } else {
+    WideEllipse(p, x1, y1, x2, y2, s.pen_width, s.pen, brush);
   }
-  // The outline runs through the centres of the box's outer pixels.
-  const double cx = (double(x1) + x2) / 2.0, cy = (double(y1) + y2) / 2.0;
-  const double rx = std::max((double(x2) - x1 - 1) / 2.0, 0.25);
-  const double ry = std::max((double(y2) - y1 - 1) / 2.0, 0.25);
-  cairo_t* cr = p.Context();
-  const double half_pen = s.pen_width / 2.0;
-  if (half_pen >= std::min(rx, ry)) {
-    // The pen covers the whole inside: one blob of pen colour, as GDI draws
-    // it (stroking so small a path leaves holes).
-    EllipsePath(cr, cx, cy, rx + half_pen, ry + half_pen);
-    SetSource(cr, s.pen);
-    cairo_fill(cr);
-    return;
-  }
-  EllipsePath(cr, cx, cy, rx, ry);
-  if (s.brush_style == BrushStyle::Solid) {
-    SetSource(cr, s.brush);
-    cairo_fill_preserve(cr);
-  }
-  cairo_set_line_width(cr, std::max(s.pen_width, 1));
-  SetSource(cr, s.pen);
-  cairo_stroke(cr);
 }
 
 void Canvas::TextOut(int x, int y, const std::string& sjis) {
   const SizedFont& font = Font(state_->font);
   BitmapPixels& p = target_.pixels();
-  std::string utf8 = ToUtf8(sjis);
-  if (state_->brush_style == BrushStyle::Solid) {
-    cairo_text_extents_t extents;
-    cairo_scaled_font_text_extents(font.font, utf8.c_str(), &extents);
-    FillBox(p, x, y, x + int(std::lround(extents.x_advance)), y + font.height, state_->brush);
+  const ShapedText& text = Shape(font.font, sjis);
+  if (state_->brush_style == BrushStyle::Solid) FillBox(p, x, y, x + text.advance, y + font.height, state_->brush);
+  if (text.count == 0) return;
+  // The glyphs placed from the pen position one advance after another, as
+  // showing the text there places them.
+  static std::vector<cairo_glyph_t> placed;
+  placed.assign(text.glyphs.begin(), text.glyphs.begin() + text.count);
+  double pen_x = x, pen_y = y + font.ascent;
+  for (int i = 0; i < text.count; ++i) {
+    placed[size_t(i)].x = pen_x;
+    placed[size_t(i)].y = pen_y;
+    pen_x += text.steps[size_t(i)].x_advance;
+    pen_y += text.steps[size_t(i)].y_advance;
   }
-  if (utf8.empty()) return;
   cairo_t* cr = p.Context();
   cairo_new_path(cr);
   cairo_set_scaled_font(cr, font.font);
   SetSource(cr, state_->font_colour);
-  cairo_move_to(cr, x, y + font.ascent);
-  cairo_show_text(cr, utf8.c_str());
+  cairo_show_glyphs(cr, placed.data(), text.count);
+  // Glyphs may lean and overhang their cell a little either way.
+  p.AddInk(x - font.height, y - font.height, x + text.advance + 2 * font.height, y + 2 * font.height);
 }
 
 int Canvas::TextWidth(const std::string& sjis) {
   if (sjis.empty()) return 0;
-  cairo_text_extents_t extents;
-  cairo_scaled_font_text_extents(Font(state_->font).font, ToUtf8(sjis).c_str(), &extents);
-  return int(std::lround(extents.x_advance));
+  return Shape(Font(state_->font).font, sjis).advance;
 }
 
 int Canvas::TextHeight(const std::string&) { return Font(state_->font).height; }

@@ -31,11 +31,20 @@ struct BitmapPixels {
   }
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 
+  // Every pixel outside the ink box is black, so clearing the picture to
+  // black or OR-ing it onto another touches only the box. Whatever draws a
+  // colour other than black widens the box over what it drew.
+  void AddInk(int x1, int y1, int x2, int y2);  // [x1,x2) x [y1,y2), clipped
+  void AddInkEverywhere() { AddInk(0, 0, width, height); }
+  void ClearInk() { ink_x1 = ink_y1 = ink_x2 = ink_y2 = 0; }
+  bool InkEmpty() const { return ink_x1 >= ink_x2 || ink_y1 >= ink_y2; }
+
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   unsigned char* data = nullptr;
   int stride = 0;
   int width = 0, height = 0;
+  int ink_x1 = 0, ink_y1 = 0, ink_x2 = 0, ink_y2 = 0;
 };
 
 constexpr std::uint32_t kRgbMask = 0x00FFFFFF;
@@ -46,6 +55,10 @@ constexpr std::uint32_t ToPixel(Colour c) {
 }
 constexpr Colour FromPixel(std::uint32_t p) {
   return Rgb(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
+}
+
+inline void SetSource(cairo_t* cr, Colour c) {
+  cairo_set_source_rgb(cr, RedOf(c) / 255.0, GreenOf(c) / 255.0, BlueOf(c) / 255.0);
 }
 
 }  // namespace kv

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "platform/pixels.h"
 #include "platform/text.h"
@@ -119,6 +120,16 @@ bool MouseButtonOf(Uint8 sdl_button, MouseButton* button) {
     case SDL_BUTTON_MIDDLE: *button = MouseButton::Middle; return true;
     default: return false;
   }
+}
+
+// A graphics card's render node. Without one, SDL's accelerated renderers
+// are a software OpenGL stack that costs more memory and start-up time than
+// the whole game, only to scale a 600 x 400 picture.
+bool HardwareRendererPresent() {
+  std::error_code ignored;
+  for (const auto& node : std::filesystem::directory_iterator("/dev/dri", ignored))
+    if (node.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
 }
 
 bool EnvironmentNames(const char* variable) {
@@ -235,6 +246,11 @@ bool SdlHost::Open(std::string* error) {
   }
   scale = std::max(scale, 1);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (!HardwareRendererPresent()) {
+    // SDL_RENDER_DRIVER in the environment still wins over these.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   // Switching away from the fullscreen game should not minimise it.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   m.window = SDL_CreateWindow(form_.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -357,7 +373,7 @@ void SdlHost::Pump() {
   if (form_.Closed()) return;
   const Uint64 interval = Uint64(std::max(1, form_.Timer1.Interval));
   const Uint64 now = SDL_GetTicks64();
-  if (m.next_tick == 0) m.next_tick = now + interval;
+  if (m.next_tick == 0) m.next_tick = now;  // the first tick at once: a picture without delay
   if (form_.Timer1.Enabled && now >= m.next_tick) {
     // After a stall, count again from now rather than catch up in a burst.
     m.next_tick = (now - m.next_tick >= interval) ? now + interval : m.next_tick + interval;

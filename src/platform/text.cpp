@@ -23,10 +23,14 @@ iconv_t FromCp932() {
 // Converts as far as it can; a character that does not convert becomes
 // `replacement` and the conversion goes on after it (after its one byte, or
 // after its whole sequence when the input is UTF-8).
-std::string Convert(iconv_t cd, std::string_view in, std::string_view replacement, bool utf8_in) {
-  if (cd == iconv_t(-1)) return std::string(in);
+void Convert(iconv_t cd, std::string_view in, std::string_view replacement, bool utf8_in,
+             std::string& out) {
+  out.clear();
+  if (cd == iconv_t(-1)) {
+    out.assign(in);
+    return;
+  }
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  std::string out;
   out.reserve(in.size() * 3 / 2 + 4);
   char buffer[256];
   char* src = const_cast<char*>(in.data());
@@ -50,7 +54,6 @@ std::string Convert(iconv_t cd, std::string_view in, std::string_view replacemen
   size_t dst_left = sizeof buffer;
   iconv(cd, nullptr, nullptr, &dst, &dst_left);
   out.append(buffer, size_t(dst - buffer));
-  return out;
 }
 
 // Length of the well-formed UTF-8 sequence of a printable character at the
@@ -102,8 +105,18 @@ std::string Printable(std::string_view bytes) {
   return out;
 }
 
-std::string Sjis(std::string_view utf8) { return Convert(ToCp932(), utf8, "?", true); }
+std::string Sjis(std::string_view utf8) {
+  std::string out;
+  Convert(ToCp932(), utf8, "?", true, out);
+  return out;
+}
 
-std::string ToUtf8(std::string_view sjis) { return Convert(FromCp932(), sjis, "\xEF\xBF\xBD", false); }
+std::string ToUtf8(std::string_view sjis) {
+  std::string out;
+  ToUtf8(sjis, out);
+  return out;
+}
+
+void ToUtf8(std::string_view sjis, std::string& out) { Convert(FromCp932(), sjis, "\xEF\xBF\xBD", false, out); }
 
 }  // namespace kv

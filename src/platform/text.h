@@ -11,6 +11,8 @@ std::string Sjis(std::string_view utf8);
 // CP932 bytes back to UTF-8, for the font engine, JSON dumps and messages.
 // Bytes that do not decode become U+FFFD rather than failing.
 std::string ToUtf8(std::string_view sjis);
+// The same into a buffer the caller keeps, so its room is reused.
+void ToUtf8(std::string_view sjis, std::string& out);
 
 // Bytes from outside (a script line, an option) made safe to echo in a
 // message: UTF-8 text stays as it is; control bytes, C1 controls and bytes

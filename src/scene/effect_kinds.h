@@ -1,6 +1,8 @@
 #pragma once
 // The steps of the effect kinds, run by the effect pass (effect_table.cpp).
 
+#include "scene/effect_table.h"
+
 namespace kv {
 
 struct Game;

@@ -9,8 +9,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kBannerKind = 4;
-
 // The slot after the last one handed out; the table is a ring.
 int NextEffectSlot(Game& g) {
   g.EffectCursor += 1;
@@ -43,27 +41,27 @@ void MessageStrip(Game& g) {
 
 void RunStep(Game& g, EffectStep& s) {
   switch (g.effects.Kind[s.slot]) {
-    case 4: StepBanner(g, s); break;
-    case 6: StepMusicTitle(g, s); break;
-    case 16:
-    case 17:
-    case 19: StepPopup(g, s); break;
-    case 32: StepHurtFlash(g, s); break;
-    case 140: StepSwirl(g, s); break;
-    case 146: StepSmoke(g, s); break;
-    case 147: StepFireball(g, s); break;
-    case 159: StepDebris(g, s); break;
-    case 161: StepBlood(g, s); break;
-    case 189:
-    case 190: StepShockRing(g, s); break;
-    case 252:
-    case 254: StepSparks(g, s); break;
-    case 255: StepEnemyShot(g, s); break;
-    case 256: StepShell(g, s); break;
-    case 257: StepShellFlash(g, s); break;
-    case 258: StepRocket(g, s); break;
-    case 259: StepBullet(g, s); break;
-    case 260: StepGrenade(g, s); break;
+    case kBanner: StepBanner(g, s); break;
+    case kMusicTitle: StepMusicTitle(g, s); break;
+    case kLossPopup:
+    case kGainPopup:
+    case kGaugePopup: StepPopup(g, s); break;
+    case kHurtFlash: StepHurtFlash(g, s); break;
+    case kSwirl: StepSwirl(g, s); break;
+    case kSmoke: StepSmoke(g, s); break;
+    case kFireball: StepFireball(g, s); break;
+    case kDebris: StepDebris(g, s); break;
+    case kBlood: StepBlood(g, s); break;
+    case kDirectHitRing:
+    case kBlastRing: StepShockRing(g, s); break;
+    case kBrightSparks:
+    case kSparks: StepSparks(g, s); break;
+    case kEnemyShot: StepEnemyShot(g, s); break;
+    case kShell: StepShell(g, s); break;
+    case kShellFlash: StepShellFlash(g, s); break;
+    case kRocket: StepRocket(g, s); break;
+    case kBullet: StepBullet(g, s); break;
+    case kGrenade: StepGrenade(g, s); break;
     default: break;  // no step: the slot only ages
   }
 }
@@ -74,7 +72,7 @@ void SpawnText(Game& g, int x, int y, int kind, const std::string& text) {
   EffectTable& e = g.effects;
   const int i = NextEffectSlot(g);
   // A banner on screen is never overwritten by a text; the text is lost.
-  if (e.Active[i] >= 1 && e.Kind[i] == kBannerKind) return;
+  if (e.Active[i] >= 1 && e.Kind[i] == kBanner) return;
   e.Active[i] = 1;
   e.TargetX[i] = e.PosX[i] = x;
   e.TargetY[i] = e.PosY[i] = y;
@@ -115,7 +113,7 @@ void DrawEffects(Game& g) {
   for (int i = 0; i < kEffectSlots; ++i) {
     if (e.Active[i] < 1) continue;
     // Banners age only on odd ticks, so they stay twice as long.
-    e.Active[i] += e.Kind[i] == kBannerKind ? g.FrameCounter % 2 : 1;
+    e.Active[i] += e.Kind[i] == kBanner ? g.FrameCounter % 2 : 1;
     EffectStep step{i, e.TargetX[i], e.TargetY[i], BounceOffset(e.Active[i])};
     RunStep(g, step);
     g.bak().canvas().SetBrushStyle(BrushStyle::Solid);

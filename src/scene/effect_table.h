@@ -5,6 +5,32 @@ namespace kv {
 
 struct Game;
 
+// What an effect slot holds: texts and popups, explosion and impact
+// visuals, and shots in flight (the kinds from 255 up).
+enum EffectKind : int {
+  kBanner = 4,        // a centred message that ages at half speed
+  kMusicTitle = 6,    // the title of the tune starting to play
+  kLossPopup = 16,    // a number counting down, in red
+  kGainPopup = 17,    // a number counting up, in blue
+  kGaugePopup = 19,   // money and gauge gains
+  kHurtFlash = 32,    // the screen flash of a hit on the player
+  kSwirl = 140,       // sparkles around a healed actor
+  kSmoke = 146,
+  kFireball = 147,
+  kDebris = 159,
+  kBlood = 161,
+  kDirectHitRing = 189,
+  kBlastRing = 190,
+  kBrightSparks = 252,
+  kSparks = 254,
+  kEnemyShot = 255,
+  kShell = 256,
+  kShellFlash = 257,
+  kRocket = 258,
+  kBullet = 259,
+  kGrenade = 260,
+};
+
 // Places a text or explosion effect at view point (x, y). Refused (the
 // cursor still advances) when the next slot holds a live banner.
 void SpawnText(Game& g, int x, int y, int kind, const std::string& text);

@@ -30,8 +30,8 @@ Colour PopupColour(int kind, int active) {
                                            Rgb(17, 17, 17)};
   int step = 0;
   if (active >= 30) step = active >= 40 ? 6 : (active - 30) / 2 + 1;
-  if (kind == 16) return kRed[step];
-  if (kind == 17) return kBlue[step];
+  if (kind == kLossPopup) return kRed[step];
+  if (kind == kGainPopup) return kBlue[step];
   return kWhiteFade[step];
 }
 
@@ -46,14 +46,14 @@ void StepPopup(Game& g, EffectStep& s) {
   c.SetBrushStyle(BrushStyle::Clear);
   c.SetFontStyle(true);
   int size = 10;
-  if (kind == 19) size = 8;
-  if (kind == 17 && text.size() > 3) size = 8;
+  if (kind == kGaugePopup) size = 8;
+  if (kind == kGainPopup && text.size() > 3) size = 8;
   c.SetFontSize(size);
-  if (kind == 19) s.vy += 10;
+  if (kind == kGaugePopup) s.vy += 10;
   s.vx -= c.TextWidth(text) / 2;
   c.SetFontColour(kBlack);
   c.TextOut(s.vx + 1, s.vy + 1, text);
-  if (kind != 16) {
+  if (kind != kLossPopup) {
     c.SetFontColour(PopupColour(kind, 0));
     c.TextOut(s.vx, s.vy, text);
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "combat/damage.h"
+#include "core/data_tables.h"
 #include "core/game.h"
 #include "platform/canvas.h"
 #include "scene/effect_kinds.h"
@@ -15,17 +16,6 @@ namespace {
 
 // Explosions and the whizz of a near miss share one sound channel.
 constexpr int kShotSoundChannel = 4;
-
-// Actor kinds that react to a bullet in their own way.
-enum HitKind {
-  kSoldierKind = 1,
-  kRubbleKind = 3,
-  kAttackingSoldierKind = 5,
-  kTruckKind = 7,
-  kTruckWreckKind = 8,
-  kBmpKind = 9,
-  kBmpWreckKind = 10,
-};
 
 // What a bullet of each firearm does to the actor it hits.
 struct DamageRow {
@@ -113,19 +103,19 @@ bool ShowImpact(Game& g, tman& a, int px, int py) {
     case kSoldierKind:
     case kAttackingSoldierKind:
       if (g.Random(100) >= SoldierHitChance(g, a.y)) return false;
-      SpawnText(g, px, py, 161, std::to_string(a.width));
+      SpawnText(g, px, py, kBlood, std::to_string(a.width));
       return true;
     case kRubbleKind:
-      SpawnText(g, px, py, 252, std::to_string(a.width));
+      SpawnText(g, px, py, kBrightSparks, std::to_string(a.width));
       if (a.frame < 5) a.frame += 1;  // the rubble's damage stage
       return true;
     case kTruckKind:
-      SpawnText(g, px, py, 252, std::to_string(a.height));
+      SpawnText(g, px, py, kBrightSparks, std::to_string(a.height));
       return true;
     case kTruckWreckKind:
     case kBmpKind:
     case kBmpWreckKind:
-      SpawnText(g, px, py, 254, std::to_string(a.height / 2 + 1));
+      SpawnText(g, px, py, kSparks, std::to_string(a.height / 2 + 1));
       return true;
     default:
       return true;
@@ -181,8 +171,8 @@ void BlastDamage(Game& g, int x, int y, int size) {
     tman& a = g.actors[id];
     if (a.active < 1 || a.hp < 1 || a.hurt_by_blast < 1) continue;
     if (!(x - r < a.x && a.x < x + r && y - r / 3 < a.y && a.y < y + r / 3)) continue;
-    SpawnText(g, a.x + g.ViewOffset(), a.y, 147, std::to_string(a.width));
-    SpawnText(g, a.x + g.ViewOffset(), a.y, 146, std::to_string(a.width));
+    SpawnText(g, a.x + g.ViewOffset(), a.y, kFireball, std::to_string(a.width));
+    SpawnText(g, a.x + g.ViewOffset(), a.y, kSmoke, std::to_string(a.width));
     a.hp -= g.Random(10) + 20 + 5 * g.my.DamageBonus;
   }
 }
@@ -196,7 +186,7 @@ void RocketDirectHit(Game& g, int x, int y) {
     if (!(a.x - a.width < x && x < a.x + a.width && a.y - a.height < y && y < a.y + a.height)) {
       continue;
     }
-    SpawnText(g, a.x + g.ViewOffset(), a.y, 189, "");
+    SpawnText(g, a.x + g.ViewOffset(), a.y, kDirectHitRing, "");
     g.my.Hits += 1;
     a.hp -= g.Random(100) + 400;
     hit = true;
@@ -222,18 +212,18 @@ void ShotHitTest(Game& g, int px, int py) {
 void Explode(Game& g, int x, int y, int blast) {
   const int vx = x + g.ViewOffset();
   int size = (y - 199) / 10 + 5;  // nearer explosions are larger
-  if (blast == 1) SpawnText(g, vx, y + 5, 190, "");
+  if (blast == 1) SpawnText(g, vx, y + 5, kBlastRing, "");
   if (blast == 2) {
     size = 2 * size;
     Damage(g, 0, g.Random(10) + 10);
-    SpawnText(g, 0, 0, 257, "");
-    SpawnText(g, vx, y - 10, 147, std::to_string(size));
-    SpawnText(g, vx, y - 10, 146, std::to_string(size));
+    SpawnText(g, 0, 0, kShellFlash, "");
+    SpawnText(g, vx, y - 10, kFireball, std::to_string(size));
+    SpawnText(g, vx, y - 10, kSmoke, std::to_string(size));
     size = 2 * size;
   }
-  SpawnText(g, vx, y, 147, std::to_string(size));
-  SpawnText(g, vx, y, 146, std::to_string(size));
-  SpawnText(g, vx, y + size / 2, 159, std::to_string(size));
+  SpawnText(g, vx, y, kFireball, std::to_string(size));
+  SpawnText(g, vx, y, kSmoke, std::to_string(size));
+  SpawnText(g, vx, y + size / 2, kDebris, std::to_string(size));
   BlastDamage(g, x, y, size);
   if (blast == 1) {
     RocketDirectHit(g, x, y);

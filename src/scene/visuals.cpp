@@ -257,7 +257,7 @@ void StepBlood(Game& g, EffectStep& s) {
     q.y -= g.FrameCounter % 2;  // the splash rises a pixel every other tick
     Colour colour = Rgb(51, 0, 0);
     if (q.life <= 6) {
-      colour = Rgb(255, 0, 0);
+      colour = kRed;
     } else if (q.life <= 10) {
       colour = Rgb(221, 34, 0);
     } else if (q.life <= 14) {
@@ -288,7 +288,7 @@ void StepSparks(Game& g, EffectStep& s) {
       Rgb(136, 136, 136), Rgb(119, 119, 119), Rgb(102, 102, 102), Rgb(85, 85, 85),
       Rgb(68, 68, 68),    Rgb(34, 34, 34),    Rgb(17, 17, 17)};
   const EffectTable& e = g.effects;
-  const bool bright = e.Kind[s.slot] == 252;
+  const bool bright = e.Kind[s.slot] == kBrightSparks;
   const int count = bright ? 10 : 4;
   const int n = EffectSize(g, s.slot);
   if (FirstPass(g, s.slot)) {
@@ -325,7 +325,7 @@ void StepSparks(Game& g, EffectStep& s) {
 
 void StepShockRing(Game& g, EffectStep& s) {
   EffectTable& e = g.effects;
-  const bool direct = e.Kind[s.slot] == 189;  // else the rocket's blast
+  const bool direct = e.Kind[s.slot] == kDirectHitRing;  // else the rocket's blast
   const int active = e.Active[s.slot];
   const int cx = e.TargetX[s.slot];
   const int cy = e.TargetY[s.slot];

@@ -46,7 +46,7 @@ void PlayMusic(Game& g, const char* file) {
   }
   g.sound.Remember(-1, file);
   for (const MusicTitle& t : kMusicTitles) {
-    if (std::strcmp(t.file, file) == 0) SpawnText(g, -200, 390, 6, Sjis(t.caption));
+    if (std::strcmp(t.file, file) == 0) SpawnText(g, -200, 390, kMusicTitle, Sjis(t.caption));
   }
 }
 

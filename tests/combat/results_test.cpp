@@ -9,6 +9,7 @@
 #include "combat/results.h"
 #include "core/data_tables.h"
 #include "core/game.h"
+#include "core/screen_flow.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
 #include "support/test_game.h"
@@ -300,7 +301,7 @@ TEST_F(ResultsTest, GradesPayBonusesAndTakePenalties) {
     g.my.ShotsFired = c.shots;
     g.my.Money = 5000;
     g.my.TotalScore = 10000;
-    ShowResults(g);
+    ShowResultScreen(g);
     EXPECT_TRUE(g.last_result.shown);
     EXPECT_EQ(g.last_result.time_grade, c.time_word);
     EXPECT_EQ(g.last_result.chain_grade, c.chain_word);
@@ -314,7 +315,7 @@ TEST_F(ResultsTest, PenaltyNeverLeavesMoneyBelowZero) {
   g.my.Money = 100;
   g.my.TotalScore = 300;
   g.MissionSeconds = 200;
-  ShowResults(g);
+  ShowResultScreen(g);
   EXPECT_EQ(g.last_result.time_grade, "TOO BAD");
   EXPECT_EQ(g.my.Money, 0);
   EXPECT_EQ(g.my.TotalScore, 300 - 2000);
@@ -346,7 +347,7 @@ TEST_F(ResultsTest, ResultScreenEndsTheMission) {
     g.actors[id].change_kinds[2] = 5;
     g.actors[id].name = "keep";
   }
-  ShowResults(g);
+  ShowResultScreen(g);
   EXPECT_EQ(g.ScreenMode, 1);
   EXPECT_FALSE(g.InMission);
   EXPECT_EQ(g.actors[0].hp, 35);
@@ -365,7 +366,7 @@ TEST_F(ResultsTest, ResultScreenEndsTheMission) {
 TEST_F(ResultsTest, RetriedRunIsNeverRanked) {
   g.my.RetryFlag = 1;
   g.my.TotalScore = 99999;
-  ShowResults(g);
+  ShowResultScreen(g);
   EXPECT_EQ(g.my.Scores[kNomal][0], 0);
   EXPECT_EQ(g.last_result.rank_in, 0);
   EXPECT_EQ(g.form.retry_l.caption, Sjis("(リトライ済み)"));
@@ -373,7 +374,7 @@ TEST_F(ResultsTest, RetriedRunIsNeverRanked) {
 
 TEST_F(ResultsTest, NothingWhileTheGameIsOver) {
   g.GameOver = true;
-  ShowResults(g);
+  ShowResultScreen(g);
   EXPECT_EQ(g.ScreenMode, 0);
   EXPECT_TRUE(g.InMission);
   EXPECT_EQ(g.my.Money, 5000);
@@ -388,7 +389,7 @@ TEST_F(ResultsTest, OutOfRangeDifficultyAndMissionFromASaveAreHarmless) {
   g.my.TotalScore = 500;
   g.my.Hits = 2000000000;
   g.my.ShotsFired = 3;
-  ShowResults(g);
+  ShowResultScreen(g);
   EXPECT_EQ(g.last_result.rank_in, 0);
   EXPECT_EQ(g.last_result.time_grade, "");
   EXPECT_EQ(g.last_result.hit_grade, "FANTASTIC");

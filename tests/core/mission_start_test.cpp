@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "core/input.h"
 #include "core/mission_start.h"
+#include "core/screen_flow.h"
 #include "platform/text.h"
 #include "support/test_game.h"
 
@@ -113,7 +113,8 @@ TEST(MissionStart, RunAndClearCountsFromASaveStopAtTheTopOfTheRange) {
     g.my.RunsStarted = saved;
     g.my.ClearCount[kHard] = saved;
     StartMission(g);  // the first mission of a run
-    ShowGameClear(g);
+    g.my.Mission = 3;
+    LeaveResultScreen(g);  // after the last mission: the game clear
     const int raised = saved == INT_MAX ? INT_MAX : saved + 1;
     EXPECT_EQ(g.my.RunsStarted, raised);
     EXPECT_EQ(g.my.ClearCount[kHard], raised);

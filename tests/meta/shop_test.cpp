@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data_tables.h"
+#include "core/screen_flow.h"
 #include "meta/message_log.h"
 #include "platform/text.h"
 #include "support/test_game.h"
@@ -148,7 +149,7 @@ TEST_F(ShopTest, RetryKeepsTheMissionAndZeroesTheScore) {
   g.my.TotalScore = 5000;
   OpenShop(g);
   g.sound.Forget();
-  RetryMission(g);
+  RetryFromShop(g);
   EXPECT_EQ(g.my.Mission, 2);
   EXPECT_EQ(g.my.TotalScore, 0);
   EXPECT_EQ(g.my.RetryFlag, 1);
@@ -161,7 +162,7 @@ TEST_F(ShopTest, OkGoesOnToTheNextMission) {
   g.my.Mission = 1;
   g.my.TotalScore = 5000;
   OpenShop(g);
-  LeaveShop(g);
+  GoOnFromShop(g);
   EXPECT_EQ(g.my.Mission, 2);
   EXPECT_EQ(g.my.TotalScore, 5000);
   EXPECT_FALSE(g.form.item_box.visible);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
@@ -108,6 +111,99 @@ TEST_F(CanvasTest, RunawayCoordinatesDrawOnlyWhatShows) {
   Bitmap sprite(2, 2);
   c.StretchDraw(-2000000000, 0, 2000000000, 10, sprite);  // too wide: left out
   EXPECT_EQ(pic.Pixel(20, 5), kGreen);
+}
+
+// Wide pens: the pixels of each shape, wherever it is drawn and however the
+// picture's edges cut it ('p' pen, 'b' brush, '.' untouched).
+TEST(CanvasWidePen, ShapesKeepTheirPixelsWhereverDrawn) {
+  struct Case {
+    const char* what;
+    void (*draw)(Canvas&, int dx, int dy);
+    std::array<const char*, 12> rows;
+  };
+  const Case cases[] = {
+      {"ellipse, pen 3, solid brush",
+       [](Canvas& c, int dx, int dy) {
+         c.SetPenWidth(3);
+         c.Ellipse(2 + dx, 2 + dy, 14 + dx, 10 + dy);
+       },
+       {"................", ".....pppppp.....", "...pppppppppp...", "..pppppppppppp..",
+        ".pppppbbbbppppp.", ".pppbbbbbbbbppp.", ".pppbbbbbbbbppp.", ".pppppbbbbppppp.",
+        "..pppppppppppp..", "...pppppppppp...", ".....pppppp.....", "................"}},
+      {"rectangle, pen 4, clear brush",
+       [](Canvas& c, int dx, int dy) {
+         c.SetPenWidth(4);
+         c.SetBrushStyle(BrushStyle::Clear);
+         c.Rectangle(2 + dx, 2 + dy, 14 + dx, 10 + dy);
+       },
+       {"...pppppppppp...", ".pppppppppppppp.", "ppppppppppppppp.", "ppppppppppppppp.",
+        "pppp.......pppp.", "pppp.......pppp.", "pppp.......pppp.", "ppppppppppppppp.",
+        "ppppppppppppppp.", "ppppppppppppppp.", ".pppppppppppppp.", "................"}},
+      {"line, pen 3",
+       [](Canvas& c, int dx, int dy) {
+         c.SetPenWidth(3);
+         c.MoveTo(2 + dx, 9 + dy);
+         c.LineTo(13 + dx, 3 + dy);
+       },
+       {"................", "................", "............ppp.", "..........ppppp.",
+        ".........pppppp.", ".......pppppp...", ".....pppppp.....", "...pppppp.......",
+        ".pppppp.........", ".ppppp..........", ".ppp............", "................"}},
+  };
+  // Offsets of the shape on a 16 x 12 picture: in place, cut by the left and
+  // top edges, cut by the right and bottom edges.
+  const int shifts[][2] = {{0, 0}, {-5, -4}, {6, 5}};
+  for (const Case& k : cases) {
+    for (const auto& shift : shifts) {
+      SCOPED_TRACE(std::string(k.what) + " shifted " + std::to_string(shift[0]) + "," +
+                   std::to_string(shift[1]));
+      Bitmap pic(16, 12);
+      Canvas& c = pic.canvas();
+      c.SetPenColour(kRed);
+      c.SetBrushColour(kGreen);
+      k.draw(c, shift[0], shift[1]);
+      for (int y = 0; y < 12; ++y) {
+        std::string got, want;
+        for (int x = 0; x < 16; ++x) {
+          const Colour v = pic.Pixel(x, y);
+          got += v == kRed ? 'p' : v == kGreen ? 'b' : v == kBlack ? '.' : '?';
+          const int sx = x - shift[0], sy = y - shift[1];
+          want += sx >= 0 && sx < 16 && sy >= 0 && sy < 12 ? k.rows[size_t(sy)][sx] : '.';
+        }
+        ASSERT_EQ(got, want) << "row " << y;
+      }
+    }
+  }
+}
+
+// Clearing to black and OR-ing a picture skip what was never drawn: what was
+// drawn and cleared must not come back, what is drawn later must show.
+TEST_F(CanvasTest, ClearedGlowLeavesNothingBehind) {
+  Bitmap glow(40, 30);
+  Canvas& g = glow.canvas();
+  const auto clear = [&] {
+    g.SetPenWidth(5);  // whatever pen the last effect left
+    g.SetBrushStyle(BrushStyle::Solid);
+    g.SetBrushColour(kBlack);
+    g.SetPenColour(kBlack);
+    g.Rectangle(-1, -1, 41, 31);
+  };
+  g.SetPenColour(kBlue);
+  g.SetBrushColour(kBlue);
+  g.SetPenWidth(1);
+  g.Ellipse(2, 2, 8, 8);
+  c.BitBlt(0, 0, 40, 30, glow, 0, 0, RasterOp::Or);
+  EXPECT_EQ(pic.Pixel(5, 5), kBlue);
+  clear();
+  EXPECT_EQ(glow.Pixel(5, 5), kBlack);
+  g.SetPenColour(kRed);
+  g.SetPenWidth(3);
+  g.MoveTo(30, 20);
+  g.LineTo(35, 25);
+  c.BitBlt(0, 0, 40, 30, glow, 0, 0, RasterOp::Or);
+  EXPECT_EQ(pic.Pixel(32, 22), kRed);
+  clear();
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(glow.Pixel(x, y), kBlack) << x << "," << y;
 }
 
 TEST_F(CanvasTest, OrCombinesAndCopyReplaces) {

@@ -290,7 +290,7 @@ Sound PlayerHurt(int rate) {
   LowPass(blow, Fixed(350), 1.2);
   Shape(blow, Hit(0.001, 0.03));
   Mix(x, blow, 0.0, 1.2);
-  Signal grunt = Voice(rate, 0.3, Glide(150, 95, 0.3), {640, 1190, 2390}, {500, 1000, 2400}, 0.25, rng);
+  Signal grunt = Voice(rate, 0.3, {Glide(150, 95, 0.3), {640, 1190, 2390}, {500, 1000, 2400}, 0.3, 0.25}, rng);
   Shape(grunt, Line({{0.0, 0.0}, {0.025, 1.0}, {0.15, 0.8}, {0.3, 0.0}}));
   Mix(x, grunt, 0.03, 0.8);
   Saturate(x, 1.5);
@@ -315,8 +315,8 @@ Sound EnemyHurt(int rate) {
 // A soldier falling close by: a short cry.
 Sound NearCry(int rate) {
   Rng rng(5);
-  Signal x = Voice(rate, 0.5, Line({{0.0, 230}, {0.08, 300}, {0.3, 250}, {0.5, 160}}),
-                   {750, 1250, 2600}, {560, 900, 2450}, 0.3, rng);
+  Signal x = Voice(rate, 0.5, {Line({{0.0, 210}, {0.06, 320}, {0.3, 270}, {0.5, 150}}),
+                               {780, 1250, 2600}, {560, 900, 2450}, 0.35, 0.3}, rng);
   Shape(x, Line({{0.0, 0.0}, {0.03, 1.0}, {0.3, 0.8}, {0.5, 0.0}}));
   Saturate(x, 1.4);
   return Mono(x);
@@ -348,9 +348,9 @@ constexpr Effect kBattle[] = {
     {"p220.wav", 11025, 8, 4.5, P220},
     {"gun2.wav", 11025, 8, 1.5, Pk},
     {"rpg.wav", 22050, 8, 1.5, Rpg},
-    {"sensya.wav", 11025, 8, 1.2, Cannon},
-    {"bom.wav", 22050, 16, 1.2, Explosion},
-    {"track.wav", 44100, 16, 1.3, Wreck},
+    {"sensya.wav", 11025, 8, 2.5, Cannon},
+    {"bom.wav", 22050, 16, 2.5, Explosion},
+    {"track.wav", 44100, 16, 3.0, Wreck},
     {"reload.wav", 11025, 8, 3.0, Reload},
     {"miss.wav", 11025, 8, 4.0, Miss1},
     {"miss2.wav", 22050, 8, 4.0, Miss2},

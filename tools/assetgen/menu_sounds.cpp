@@ -318,7 +318,7 @@ Sound Defeat(int rate) {
 
 constexpr Effect kMenu[] = {
     {"1.wav", 11025, 8, 4.0, Chime},
-    {"start.wav", 11025, 8, 1.5, GameStart},
+    {"start.wav", 11025, 8, 3.0, GameStart},
     {"c.wav", 11025, 8, 6.0, DifficultyKey},
     {"key.wav", 11025, 8, 8.0, Touch},
     {"key2.wav", 11025, 8, 6.0, ShopStep},
@@ -330,11 +330,11 @@ constexpr Effect kMenu[] = {
     {"back.wav", 11025, 8, 5.0, Leave},
     {"kaifuku.wav", 11025, 8, 2.5, Heal},
     {"broke.wav", 11025, 8, 3.0, UsedUp},
-    {"start3.wav", 22050, 8, 1.5, NewRun},
-    {"start2.wav", 11025, 16, 1.5, NextMission},
+    {"start3.wav", 22050, 8, 3.0, NewRun},
+    {"start2.wav", 11025, 16, 3.0, NextMission},
     {"mid.wav", 11025, 16, 2.0, Tally},
-    {"clear.wav", 22050, 16, 1.2, Victory},
-    {"gameover.wav", 44100, 16, 1.5, Defeat},
+    {"clear.wav", 22050, 16, 3.0, Victory},
+    {"gameover.wav", 44100, 16, 7.5, Defeat},
 };
 
 }  // namespace

@@ -87,6 +87,8 @@ class Track {
 // General MIDI programs and channels of the piece.
 enum Part { kHorn, kStrings, kBass, kTimpani, kChoir, kDrums = 9 };
 constexpr int kProgram[] = {60, 48, 43, 47, 52};
+// Channel volumes: the horn carries the tune, the choir only colours it.
+constexpr int kVolume[] = {127, 112, 110, 110, 80};
 
 struct Note {
   int bar;
@@ -145,11 +147,11 @@ std::string Tune() {
 
   for (int part = kHorn; part <= kChoir; ++part) {
     music.Program(part, kProgram[part]);
-    music.Control(0, part, 7, part == kChoir ? 62 : 100);   // volume
+    music.Control(0, part, 7, kVolume[part]);
     music.Control(0, part, 10, part == kStrings ? 52 : part == kChoir ? 78 : 64);  // pan
-    music.Control(0, part, 91, 70);                        // reverb
+    music.Control(0, part, 91, 70);  // reverb
   }
-  music.Control(0, kDrums, 7, 80);
+  music.Control(0, kDrums, 7, 90);
   music.Control(0, kDrums, 91, 60);
 
   for (const Note& n : kMelody) music.Note(At(n.bar, n.beat), Beats(n.beats), kHorn, n.key, n.velocity);
@@ -165,11 +167,10 @@ std::string Tune() {
     music.Note(At(bar, 0), length, kBass, b.bass, 80);
     if (bar % 2 == 0 && !last) music.Note(At(bar, 0), Beats(1), kTimpani, b.bass + 12 * (b.bass < 36), 74);
   }
-  // The strings swell out of the opening roll and die away at the end.
+  // The strings swell out of the opening roll; everything dies away in the last bar.
   for (int i = 0; i <= 16; ++i) {
     music.Control(At(1, i / 4.0), kStrings, 11, 60 + 4 * i);
-    music.Control(At(10, i / 4.0), kStrings, 11, 124 - 5 * i);
-    music.Control(At(10, i / 4.0), kChoir, 11, 124 - 6 * i);
+    for (int part : {kHorn, kStrings, kChoir}) music.Control(At(10, i / 4.0), part, 11, 124 - 6 * i);
   }
   Roll(music, kTimpani, 38, At(1, 0), Beats(3.5), 30, 90);
   Roll(music, kDrums, 38, At(1, 0), Beats(3.5), 20, 60);

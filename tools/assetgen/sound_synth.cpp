@@ -166,20 +166,25 @@ Signal Pluck(int rate, double seconds, double hz, double brightness, Rng& rng) {
   return x;
 }
 
-Signal Voice(int rate, double seconds, const Curve& pitch, Vowel from, Vowel to, double breath,
-             Rng& rng) {
+Signal Voice(int rate, double seconds, const Throat& throat, Rng& rng) {
   Signal buzz = Silence(rate, seconds);
-  double phase = 0.0, wobble = 0.0;
+  double phase = 0.0, under = 0.0, wobble = 0.0, shake = 0.0;
   for (size_t i = 0; i < buzz.s.size(); ++i) {
     wobble = 0.995 * wobble + 0.005 * rng.Uniform(-1.0, 1.0);
-    const double f = pitch(double(i) / rate) * (1.0 + 0.6 * wobble);
-    buzz.s[i] = Harmonics(Wave::kSaw, phase, f, rate) + breath * rng.Uniform(-1.0, 1.0);
+    shake = 0.98 * shake + 0.02 * rng.Uniform(-1.0, 1.0);
+    const double f = throat.pitch(double(i) / rate) * (1.0 + 0.6 * wobble);
+    buzz.s[i] = (Harmonics(Wave::kSaw, phase, f, rate) + throat.rough * std::sin(under)) *
+                    (1.0 + 4.0 * throat.rough * shake) +
+                throat.breath * rng.Uniform(-1.0, 1.0);
     phase = std::fmod(phase + kTwoPi * f / rate, kTwoPi);
+    under = std::fmod(under + std::numbers::pi * f / rate, kTwoPi);
   }
   LowPass(buzz, Fixed(2800.0));
   Signal voice = Silence(rate, seconds);
   const double gains[] = {1.0, 0.55, 0.3};
   for (int k = 0; k < 3; ++k) {
+    const Vowel& from = throat.from;
+    const Vowel& to = throat.to;
     const double a = k == 0 ? from.f1 : k == 1 ? from.f2 : from.f3;
     const double b = k == 0 ? to.f1 : k == 1 ? to.f2 : to.f3;
     Signal formant = buzz;

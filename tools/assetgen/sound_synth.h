@@ -55,10 +55,15 @@ Signal Pluck(int rate, double seconds, double hz, double brightness, Rng& rng);
 struct Vowel {
   double f1, f2, f3;
 };
-// A human voice: a glottal buzz with a little jitter and breath, shaped by
+// A human voice: a glottal buzz with a little jitter, breath and, for a
+// strained voice, roughness (an undertone and a shaky loudness), shaped by
 // formants that move from `from` to `to` over the signal.
-Signal Voice(int rate, double seconds, const Curve& pitch, Vowel from, Vowel to, double breath,
-             Rng& rng);
+struct Throat {
+  Curve pitch;
+  Vowel from, to;
+  double breath, rough;
+};
+Signal Voice(int rate, double seconds, const Throat& throat, Rng& rng);
 
 // Resonant filters (biquads); the cutoff or centre may move over time.
 void LowPass(Signal& x, const Curve& hz, double q = 0.707);
