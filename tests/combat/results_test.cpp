@@ -326,7 +326,7 @@ TEST_F(ResultsTest, PenaltyNeverLeavesMoneyBelowZero) {
 TEST_F(ResultsTest, MoneyFromASaveAtTheEndsOfTheRangeDoesNotWrap) {
   g.my.Money = INT_MIN;
   g.MissionSeconds = 200;
-  ShowResults(g);
+  ShowResultScreen(g);
   EXPECT_EQ(g.last_result.time_grade, "TOO BAD");
   EXPECT_EQ(g.my.Money, 0);
   g.my.Money = INT_MAX;
