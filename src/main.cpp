@@ -88,17 +88,18 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
     host.SetBeforeTick([&player](int tick) { player->BeforeTick(tick); });
   }
   int status = host.Run();
-  kv::FormDestroy(*game);
   if (!game->close_save_error.empty()) {
     // The headless host has printed the message already.
     if (!host.Headless()) host.ReportError("the game was not saved: " + game->close_save_error);
     status = 1;
   }
+  // The dump shows the sound as the run left it, before shutdown releases it.
   if (!options.dump_state_path.empty()) {
     if (!WriteDump(*game, host.TicksRun(), options.dump_state_path)) {
-      return Fail(1, "cannot write " + options.dump_state_path);
+      status = Fail(1, "cannot write " + options.dump_state_path);
     }
   }
+  kv::FormDestroy(*game);
   return status;
 }
 
@@ -168,10 +169,14 @@ int main(int argc, char** argv) {
   if (options.headless) {
     kv::HeadlessHost host(form);
     if (!options.record_path.empty() && !host.RecordTo(options.record_path, &error)) return Fail(2, error);
+    if (!host.SetAudio(options.mute, options.soundfont, options.audio_out_path, &error)) {
+      return Fail(2, error);
+    }
     Direct(host, options, last_tick, std::move(script));
     return RunGame(host, form, options, paths);
   }
-  kv::SdlHost host(form, kv::WindowOptions{options.scale, options.record_path});
+  kv::SdlHost host(form, kv::WindowOptions{options.scale, options.record_path, options.mute,
+                                           options.soundfont});
   if (!host.Open(&error)) return Fail(2, error);
   Direct(host, options, last_tick, std::move(script));
   return RunGame(host, form, options, paths);

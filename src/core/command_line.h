@@ -17,6 +17,8 @@ struct CommandLine {
   std::vector<int> shot_ticks;
   std::string shot_dir = ".";
   std::string dump_state_path;
+  std::string audio_out_path;  // headless: what a player would hear, as WAV
+  std::string soundfont;       // empty: the system's General MIDI soundfont
   int autoplay = -1;  // difficulty 0..3, or -1
   bool help = false;
   bool where = false;    // print the game folder and the save folder

@@ -12,6 +12,7 @@
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "sound/sound.h"
 
 namespace kv {
 
@@ -88,11 +89,12 @@ void BindHandlers(Game& g) {
 }
 
 bool FormCreate(Game& g, std::string* error) {
-  // The five sound slots are opened by the sound system itself.
+  OpenSoundSlots(g);
   // The clock's milliseconds overflow 32 bits; the seed keeps their low bits.
   if (!g.seeded) g.rng.Seed(static_cast<std::uint32_t>(static_cast<std::uint64_t>(g.Now() * 86400000.0)));
   if (!LoadRequiredPicture(g, g.cg(), "00.bmp", error)) return false;
   if (!LoadRequiredPicture(g, g.bak(), "00.bmp", error)) return false;
+  MidiSetDevice(g, -1, 0);
   g.click_wait = 1;
   g.ScreenMode = kTitleScreen;
   g.form.Timer1.Interval = 90;
@@ -114,8 +116,11 @@ void FormClose(Game& g) {
 }
 
 void FormDestroy(Game& g) {
-  // Bitmaps and frames are released with the game; only the timer stops here.
+  // Bitmaps and frames are released with the game; the timer stops, the
+  // music is released and then the sounds, the last slot first.
   g.form.Timer1.Enabled = false;
+  MidiFree(g);
+  CloseSoundSlots(g);
 }
 
 bool LoadOptionalPicture(Game& g, const std::string& name) {

@@ -1,10 +1,12 @@
 #include "core/state_dump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <type_traits>
 
 #include "core/game.h"
+#include "platform/music_synth.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -164,6 +166,42 @@ void DumpResult(Json& j, const Game& g) {
   j.Close('}');
 }
 
+void DumpSound(Json& j, const Game& g) {
+  const SoundSystem& s = g.sound;
+  const TSoundMixer::View m = s.Mixer1.Look();
+  j.Key("mixer");
+  j.Open('{');
+  j.Field("active", m.active);
+  j.Field("channels_open", m.channels_open);
+  j.Key("queued");
+  j.Open('[');
+  for (int q : m.queued) j.Int(q);
+  j.Close(']');
+  j.Field("pool_free", m.pool_free);
+  j.Field("rate", m.rate);
+  j.Field("block_len", m.block_len);
+  j.Field("block_count", m.block_count);
+  j.Field("mix_position", m.mix_position);
+  j.Close('}');
+  j.Key("music");
+  j.Open('{');
+  j.TextField("file", s.music_file);
+  j.Field("playing", g.host().Music().Playing());
+  j.Close('}');
+  j.Key("sound_requests");
+  j.Open('[');
+  const int n = std::min(s.count, SoundSystem::kRemembered);
+  for (int i = s.count - n; i < s.count; ++i) {
+    const SoundSystem::Request& r = s.recent[i % SoundSystem::kRemembered];
+    j.Open('{');
+    j.Field("channel", r.channel);
+    j.TextField("file", r.file ? r.file : "");
+    j.Field("clock_ms", r.clock_ms);
+    j.Close('}');
+  }
+  j.Close(']');
+}
+
 }  // namespace
 
 std::string DumpState(const Game& g, int ticks_run) {
@@ -172,6 +210,7 @@ std::string DumpState(const Game& g, int ticks_run) {
   Json j;
   j.Open('{');
   j.Field("tick", ticks_run);
+  j.Field("clock_ms", g.host().ClockMs());
   j.Field("frame_counter", g.FrameCounter);
   j.Field("timer_interval", g.form.Timer1.Interval);
   j.Field("screen_mode", g.ScreenMode);
@@ -218,6 +257,7 @@ std::string DumpState(const Game& g, int ticks_run) {
   DumpShop(j, g);
   DumpResult(j, g);
   DumpEffects(j, g);
+  DumpSound(j, g);
   j.Close('}');
   return j.Take() + "\n";
 }

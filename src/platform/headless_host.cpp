@@ -42,9 +42,20 @@ void HeadlessHost::Deliver(const InputEvent& event) {
   else DeliverInputEvent(form_, event);
 }
 
+bool HeadlessHost::SetAudio(bool mute, const std::string& soundfont, const std::string& audio_out,
+                            std::string* error) {
+  audio_.SetMuted(mute);
+  music_.SetSoundfont(soundfont);
+  return audio_out.empty() || audio_.WriteTo(audio_out, error);
+}
+
 int HeadlessHost::Run() {
   while (!form_.Closed() && !LimitReached()) RunOneTick();
   form_.Close();
+  if (!audio_.Finish()) {
+    ReportError("cannot write the audio file");
+    return 1;
+  }
   return shot_failures_ > 0 ? 1 : 0;
 }
 
@@ -56,6 +67,7 @@ void HeadlessHost::RunOneTick() {
   ticks_run_ = tick;
   elapsed_ms_ += form_.Timer1.Interval;
   clock_days_ = kStartDay + double(elapsed_ms_) / kMillisecondsPerDay;
+  audio_.AdvanceTo(elapsed_ms_);
   if (form_.Timer1.Enabled && form_.Timer1.OnTimer) form_.Timer1.OnTimer();
   std::string error;
   if (!run_.ShootAfter(form_, tick, &error)) {

@@ -1,8 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 namespace kv {
+
+class MusicSynth;
+class WaveOut;
 
 // What the game asks of the program host it runs on: the real SDL window or
 // the headless runner. Both run the window's timer and input on one thread.
@@ -22,6 +26,12 @@ class Host {
   virtual double Now() = 0;
 
   virtual bool Headless() const = 0;
+
+  // Milliseconds since the host started (the virtual clock when headless).
+  virtual std::int64_t ClockMs() = 0;
+  // The wave-out device the mixer plays through, and the music player.
+  virtual WaveOut& AudioDevice() = 0;
+  virtual MusicSynth& Music() = 0;
 
   // A fatal start-up problem: a dialog in a window, standard error headless.
   virtual void ReportError(const std::string& utf8_text) = 0;

@@ -8,7 +8,9 @@
 #include "platform/form.h"
 #include "platform/host.h"
 #include "platform/input_script.h"
+#include "platform/music_synth.h"
 #include "platform/scripted_run.h"
+#include "platform/virtual_audio.h"
 
 namespace kv {
 
@@ -28,6 +30,10 @@ class HeadlessHost : public Host {
   void SetScript(std::vector<InputEvent> events) { run_.SetScript(std::move(events)); }
   void SetShots(std::vector<int> ticks, std::string dir) { run_.SetShots(std::move(ticks), std::move(dir)); }
   void SetBeforeTick(BeforeTick hook) { before_tick_ = std::move(hook); }
+  // --mute, --soundfont and --audio-out; false with *error when the audio
+  // file cannot be made.
+  bool SetAudio(bool mute, const std::string& soundfont, const std::string& audio_out,
+                std::string* error);
   // Answers for the next dialogs, ahead of any script (used by tests).
   void QueueAnswer(bool yes) { run_.KeepAnswer(yes); }
   // --record: writes every event the game receives (scripted or from the
@@ -38,8 +44,8 @@ class HeadlessHost : public Host {
   void Deliver(const InputEvent& event);
 
   // Runs ticks until the limit or until the window closes; reaching the
-  // limit closes the window as a player would. Returns 0, or 1 if a shot
-  // could not be written.
+  // limit closes the window as a player would. Returns 0, or 1 if a shot or
+  // the audio file could not be written.
   int Run();
   int TicksRun() const { return ticks_run_; }
 
@@ -49,6 +55,9 @@ class HeadlessHost : public Host {
   double Now() override { return clock_days_; }
   bool Headless() const override { return true; }
   void ReportError(const std::string& utf8_text) override;
+  std::int64_t ClockMs() override { return elapsed_ms_; }
+  WaveOut& AudioDevice() override { return audio_; }
+  MusicSynth& Music() override { return music_; }
 
  private:
   void RunOneTick();
@@ -64,11 +73,15 @@ class HeadlessHost : public Host {
   int shot_failures_ = 0;
   BeforeTick before_tick_;
   std::FILE* record_ = nullptr;
+  MusicSynth music_;
+  VirtualAudio audio_{music_};
 };
 
 struct WindowOptions {
   int scale = 0;            // 0: the largest whole scale that fits the desktop
   std::string record_path;  // --record: write the player's input as a script
+  bool mute = false;
+  std::string soundfont;
 };
 
 // The real window through SDL2.
@@ -99,6 +112,9 @@ class SdlHost : public Host {
   double Now() override;
   bool Headless() const override { return false; }
   void ReportError(const std::string& utf8_text) override;
+  std::int64_t ClockMs() override;
+  WaveOut& AudioDevice() override;
+  MusicSynth& Music() override;
 
  private:
   struct Impl;

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/pixels.h"
+#include "platform/sdl_audio.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -180,7 +181,10 @@ struct SdlHost::Impl {
   bool fullscreen = false;
   int ticks_run = 0;
   Uint64 next_tick = 0;
+  Uint64 opened_at = 0;
   std::FILE* record = nullptr;
+  MusicSynth music;
+  SdlAudio audio{music};
 
   ~Impl() {
     if (record) std::fclose(record);
@@ -200,6 +204,13 @@ struct SdlHost::Impl {
   }
 
   void Deliver(Form& form, const SDL_Event& event);
+
+  // A finished sound buffer: the mixer refills at once, whatever loop runs.
+  bool TakeAudioNotice(const SDL_Event& event) {
+    if (event.type != audio.NoticeEvent() || event.type == 0) return false;
+    audio.DeliverNotices();
+    return true;
+  }
 
   void ToggleFullscreen() {
     fullscreen = !fullscreen;
@@ -227,10 +238,11 @@ bool SdlHost::Open(std::string* error) {
     return false;
   }
   m.video_started = true;
+  m.opened_at = SDL_GetTicks64();
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-    *error = std::string("no display: SDL video driver \"") + (driver ? driver : "none") +
-             "\" shows nothing (use --headless to run without a window)";
+    *error = std::string("no display found: SDL's video driver \"") + (driver ? driver : "none") +
+             "\" shows nothing; use --headless to run without a window";
     return false;
   }
   int scale = m.options.scale;
@@ -273,6 +285,8 @@ bool SdlHost::Open(std::string* error) {
       return false;
     }
   }
+  m.music.SetSoundfont(m.options.soundfont);
+  if (!m.options.mute) m.audio.Start();
   Present();
   return true;
 }
@@ -367,6 +381,7 @@ void SdlHost::Pump() {
   SDL_Event event;
   bool delivered = false;
   while (!form_.Closed() && SDL_PollEvent(&event)) {
+    if (m.TakeAudioNotice(event)) continue;
     m.Deliver(form_, event);
     delivered = true;
   }
@@ -386,7 +401,7 @@ void SdlHost::Pump() {
     return;
   }
   const Uint64 wait = form_.Timer1.Enabled ? m.next_tick - now : 100;
-  if (SDL_WaitEventTimeout(&event, int(std::min<Uint64>(wait, 1000)))) {
+  if (SDL_WaitEventTimeout(&event, int(std::min<Uint64>(wait, 1000))) && !m.TakeAudioNotice(event)) {
     m.Deliver(form_, event);
     Present();
   }
@@ -431,6 +446,12 @@ void SdlHost::ProcessMessages() {
 }
 
 double SdlHost::Now() { return WallClockDays(); }
+
+std::int64_t SdlHost::ClockMs() { return std::int64_t(SDL_GetTicks64() - impl_->opened_at); }
+
+WaveOut& SdlHost::AudioDevice() { return impl_->audio; }
+
+MusicSynth& SdlHost::Music() { return impl_->music; }
 
 void SdlHost::ReportError(const std::string& utf8_text) {
   std::fprintf(stderr, "kv: %s\n", utf8_text.c_str());

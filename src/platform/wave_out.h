@@ -23,6 +23,31 @@ struct WaveBlock {
   bool done = true;
 };
 
+// The buffers handed to a device, oldest first (the mixer has at most six),
+// in a fixed ring so playing allocates nothing.
+class BlockQueue {
+ public:
+  bool Push(WaveBlock* b) {
+    if (count_ == kCapacity) return false;
+    items_[(head_ + count_++) % kCapacity] = b;
+    return true;
+  }
+  WaveBlock* Front() const { return count_ ? items_[head_] : nullptr; }
+  WaveBlock* Pop() {
+    if (count_ == 0) return nullptr;
+    WaveBlock* b = items_[head_];
+    head_ = (head_ + 1) % kCapacity;
+    --count_;
+    return b;
+  }
+  bool Empty() const { return count_ == 0; }
+
+ private:
+  static constexpr int kCapacity = 8;
+  WaveBlock* items_[kCapacity] = {};
+  int head_ = 0, count_ = 0;
+};
+
 // The wave-out device the mixer plays through. Every call, and every
 // buffer-done notice, happens on the main thread.
 class WaveOut {

@@ -1,22 +1,42 @@
 #pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "sound/mixer.h"
 
 namespace kv {
 
 struct Game;
 
-// The sounds the game asked for, newest last (a fixed ring, for tests and
-// the state dump); the mixer and music player arrive with the sound work.
+// The window's sound: the mixer `Mixer1`, the five sound slots and the
+// sounds loaded so far, with a record of the latest requests (for tests and
+// the state dump).
 struct SoundSystem {
+  static constexpr int kSlots = 5;
   static constexpr int kRemembered = 64;
+  static constexpr int kLoadable = 48;  // more than the game's sound files
   struct Request {
     int channel = 0;  // -1: music
     const char* file = nullptr;
+    std::int64_t clock_ms = 0;
   };
   Request recent[kRemembered];
   int count = 0;  // requests made so far
   bool muted = false;
 
-  void Remember(int channel, const char* file);
+  // Each file is loaded once and kept until shutdown; a slot holds the sound
+  // its channel played last.
+  struct Loaded {
+    std::string file;
+    std::unique_ptr<Wave> wave;  // null: the file could not be loaded
+  };
+  Loaded loaded[kLoadable];
+  const Wave* slots[kSlots] = {};
+  std::string music_file;  // the current music, "" when none
+  TSoundMixer Mixer1;
+
+  void Remember(int channel, const char* file, std::int64_t clock_ms);
   // True if `file` was asked for among the remembered requests.
   bool Requested(const char* file) const;
   void Forget() { count = 0; }
@@ -27,5 +47,17 @@ struct SoundSystem {
 void PlayWave(Game& g, int channel, const char* file);
 // Starts music dat/<file>; "" or "not" stops it.
 void PlayMusic(Game& g, const char* file);
+
+// Start-up: the mixer, active with channels 0..4 open, and "1.wav" in each
+// slot. Shutdown: every loaded sound released, slot 4 first, then the mixer.
+void OpenSoundSlots(Game& g);
+void CloseSoundSlots(Game& g);
+
+// The music player's five operations.
+void MidiSetDevice(Game& g, int device, int flags);
+bool MidiLoadFile(Game& g, const std::string& path, int flags);
+void MidiPlay(Game& g, int mode, int from, int to);
+void MidiStop(Game& g);
+void MidiFree(Game& g);
 
 }  // namespace kv

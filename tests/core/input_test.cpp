@@ -39,7 +39,7 @@ TEST(Input, DifficultyKeysClampAndEveryKeyClicks) {
   g.ScreenMode = -1;
   const struct {
     int key, from, to;
-  } cases[] = {{vk::kUp, 0, 0}, {vk::kDown, 0, 1}, {vk::kDown, 2, 2}, {vk::kUp, 2, 1}, {65, 1, 1}};
+  } cases[] = {{vk::kUp, 0, 0}, {vk::kDown, 0, 1}, {vk::kDown, 2, 2}, {vk::kUp, 2, 1}, {65, 1, 1}, {vk::kNone, 1, 1}};
   for (const auto& c : cases) {
     g.sound.Forget();
     g.my.Difficulty = c.from;

@@ -24,6 +24,9 @@ struct Gun {
   uint64_t seed;
 };
 
+// Cracks start this late so the file's fade-in leaves them whole.
+constexpr double kCrackAt = 0.002;
+
 Signal Crack(int rate) {
   // An N-wave: a jump up, a straight fall through zero, a jump back.
   Signal x = Silence(rate, 0.0012);
@@ -44,8 +47,8 @@ Signal Clack(int rate, double hz, double decay, Rng& rng) {
 Signal Gunshot(int rate, const Gun& g) {
   Rng rng(g.seed);
   Signal shot = Silence(rate, g.length);
-  const double boom_at = g.crack > 0 ? 0.007 : 0.0;
-  if (g.crack > 0) Mix(shot, Crack(rate), 0.0, g.crack);
+  const double boom_at = g.crack > 0 ? kCrackAt + 0.007 : 0.0;
+  if (g.crack > 0) Mix(shot, Crack(rate), kCrackAt, g.crack);
 
   Signal blast = Noise(rate, g.length, rng);
   LowPass(blast, Glide(g.bright_hz, g.dark_hz, g.blast_decay * 4), 0.9);
@@ -136,7 +139,7 @@ Sound Rpg(int rate) {
 Sound Cannon(int rate) {
   Rng rng(73);
   Signal x = Silence(rate, 1.1);
-  Mix(x, Crack(rate), 0.0, 0.9);
+  Mix(x, Crack(rate), kCrackAt, 0.9);
   Signal blast = Noise(rate, 0.4, rng);
   LowPass(blast, Glide(4000, 400, 0.15), 0.9);
   Shape(blast, Hit(0.0008, 0.035));
@@ -269,7 +272,7 @@ Sound Miss2(int rate) {
 Sound Miss3(int rate) {
   Rng rng(63);
   Signal x = Silence(rate, 0.65);
-  Mix(x, Crack(rate), 0.0, 0.8);
+  Mix(x, Crack(rate), kCrackAt, 0.8);
   Signal grit = Noise(rate, 0.08, rng);
   HighPass(grit, Fixed(1500));
   Shape(grit, Hit(0.001, 0.012));

@@ -1,0 +1,175 @@
+#include "platform/music_synth.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/files.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kSystemSoundfonts[] = {"/usr/share/sounds/sf2/default-GM.sf2",
+                                             "/usr/share/sounds/sf2/TimGM6mb.sf2"};
+
+constexpr std::size_t kMaxMidiBytes = 16u << 20;
+
+std::uint32_t Be32(const std::string& b, std::size_t at) {
+  return std::uint32_t(std::uint8_t(b[at])) << 24 | std::uint32_t(std::uint8_t(b[at + 1])) << 16 |
+         std::uint32_t(std::uint8_t(b[at + 2])) << 8 | std::uint8_t(b[at + 3]);
+}
+
+// A Standard MIDI File whose header and every track the file announces are
+// whole. The player would take a cut or empty file and fail while playing.
+bool WholeMidiFile(const std::string& b) {
+  if (b.size() < 14 || b.compare(0, 4, "MThd") != 0 || Be32(b, 4) < 6) return false;
+  const int tracks = std::uint8_t(b[10]) << 8 | std::uint8_t(b[11]);
+  if (tracks == 0) return false;
+  std::size_t at = 8 + Be32(b, 4);
+  for (int t = 0; t < tracks; ++t) {
+    if (at + 8 > b.size() || b.compare(at, 4, "MTrk") != 0) return false;
+    const std::size_t length = Be32(b, at + 4);
+    if (length == 0 || length > b.size() - at - 8) return false;
+    at += 8 + length;
+  }
+  return true;
+}
+
+void QuietLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
+      fluid_set_log_function(level, nullptr, nullptr);
+    }
+  });
+}
+
+}  // namespace
+
+struct MusicSynth::Impl {
+  std::mutex lock;
+  std::string soundfont;
+  bool device_set = false;
+  bool synth_tried = false;
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  fluid_player_t* player = nullptr;
+
+  // The synthesiser is made on the first music, so a game that never plays
+  // any never loads the soundfont.
+  bool EnsureSynth() {
+    if (synth_tried) return synth != nullptr;
+    synth_tried = true;
+    std::string font = soundfont;
+    for (const char* candidate : kSystemSoundfonts) {
+      if (font.empty() && FileExists(candidate)) font = candidate;
+    }
+    if (font.empty() || !FileExists(font)) return false;
+    QuietLibrary();
+    settings = new_fluid_settings();
+    if (!settings) return false;
+    fluid_settings_setnum(settings, "synth.sample-rate", kRate);
+    fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    synth = new_fluid_synth(settings);
+    if (synth && fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
+      delete_fluid_synth(synth);
+      synth = nullptr;
+    }
+    return synth != nullptr;
+  }
+
+  void DropPlayer() {
+    if (!player) return;
+    fluid_player_stop(player);
+    delete_fluid_player(player);
+    player = nullptr;
+    fluid_synth_all_sounds_off(synth, -1);
+  }
+
+  void Release() {
+    DropPlayer();
+    if (synth) delete_fluid_synth(synth);
+    if (settings) delete_fluid_settings(settings);
+    synth = nullptr;
+    settings = nullptr;
+    synth_tried = false;
+    device_set = false;
+  }
+};
+
+MusicSynth::MusicSynth() : impl_(std::make_unique<Impl>()) {}
+
+void MusicSynth::SetSoundfont(std::string path) {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  impl_->soundfont = std::move(path);
+}
+
+MusicSynth::~MusicSynth() { impl_->Release(); }
+
+void MusicSynth::SetDevice() {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  impl_->device_set = true;
+}
+
+bool MusicSynth::LoadFile(const std::string& path) {
+  Impl& m = *impl_;
+  // The player takes any name and fails later: only real MIDI files go in.
+  std::string bytes, error;
+  const bool midi = FileExists(path) && fluid_is_midifile(path.c_str()) &&
+                    ReadWholeFile(path, &bytes, &error) && bytes.size() <= kMaxMidiBytes &&
+                    WholeMidiFile(bytes);
+  std::lock_guard<std::mutex> hold(m.lock);
+  m.DropPlayer();
+  if (!midi || !m.device_set || !m.EnsureSynth()) return false;
+  m.player = new_fluid_player(m.synth);
+  if (m.player && fluid_player_add_mem(m.player, bytes.data(), bytes.size()) == FLUID_OK) return true;
+  m.DropPlayer();
+  return false;
+}
+
+void MusicSynth::Play() {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  if (impl_->player) fluid_player_play(impl_->player);
+}
+
+void MusicSynth::Stop() {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  if (!impl_->player) return;
+  fluid_player_stop(impl_->player);
+  fluid_synth_all_notes_off(impl_->synth, -1);
+}
+
+void MusicSynth::Free() {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  impl_->Release();
+}
+
+bool MusicSynth::Playing() {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  return impl_->player && fluid_player_get_status(impl_->player) == FLUID_PLAYER_PLAYING;
+}
+
+bool MusicSynth::Started() {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  return impl_->synth != nullptr;
+}
+
+void MusicSynth::RenderAdd(std::int16_t* out, int frames) {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  if (!impl_->synth) return;
+  constexpr int kChunk = 512;
+  std::int16_t music[kChunk * 2];
+  while (frames > 0) {
+    const int n = std::min(frames, kChunk);
+    fluid_synth_write_s16(impl_->synth, n, music, 0, 2, music, 1, 2);
+    for (int i = 0; i < 2 * n; ++i) {
+      out[i] = std::int16_t(std::clamp(out[i] + music[i], -32768, 32767));
+    }
+    out += 2 * n;
+    frames -= n;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kv {
+
+// The MIDI music player: a General MIDI synthesiser rendering 44100 Hz
+// stereo, its file player driven by the samples rendered. Without a
+// soundfont, or for a file that is not MIDI, it stays silent. Safe to call
+// from the game thread while the audio thread renders.
+class MusicSynth {
+ public:
+  static constexpr int kRate = 44100;
+
+  MusicSynth();
+  ~MusicSynth();
+  MusicSynth(const MusicSynth&) = delete;
+  MusicSynth& operator=(const MusicSynth&) = delete;
+
+  // --soundfont; without one, the system's General MIDI soundfont.
+  void SetSoundfont(std::string path);
+  void SetDevice();
+  // Makes the file the current music; false when it cannot be played.
+  bool LoadFile(const std::string& path);
+  void Play();
+  void Stop();
+  void Free();
+  bool Playing();
+  // Whether anything was ever loaded (a host need not render before that).
+  bool Started();
+  // Adds `frames` stereo frames of music to `out`, clipped.
+  void RenderAdd(std::int16_t* out, int frames);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kv
