@@ -164,4 +164,22 @@ void BM_MixFourChannels(benchmark::State& state) {
 }
 BENCHMARK(BM_MixFourChannels);
 
+// What the music costs: the game-over music rendered for one buffer's time
+// (about 12 ms); under 2% of a core is under 240 us here.
+void BM_MusicForOneBuffer(benchmark::State& state) {
+  kv::MusicSynth music;
+  music.SetDevice();
+  if (!music.LoadFile(std::string(KV_GAME_DIR) + "/dat/gameover.mid")) {
+    state.SkipWithError("no soundfont or no gameover.mid");
+    return;
+  }
+  music.Play();
+  std::int16_t out[2 * 529];
+  for (auto _ : state) {
+    std::memset(out, 0, sizeof out);
+    music.RenderAdd(out, 529);
+  }
+}
+BENCHMARK(BM_MusicForOneBuffer);
+
 }  // namespace

@@ -40,7 +40,7 @@ const char* UsageText() {
          "  --seed N           seed the random generator (reproducible runs)\n"
          "  --scale N          window scale (default: the largest that fits)\n"
          "  --mute             no sound\n"
-         "  --headless         no window and no audio; a virtual clock\n"
+         "  --headless         no window; a virtual clock and audio device\n"
          "  --ticks N          stop after N ticks (headless default 1200)\n"
          "  --script FILE      input events, one per line: TICK EVENT ARGS\n"
          "  --record FILE      write the player's input as such a script\n"
