@@ -13,6 +13,7 @@
 #include "core/game.h"
 #include "core/main_window.h"
 #include "core/state_dump.h"
+#include "core/window_settings.h"
 #include "platform/files.h"
 #include "platform/hosts.h"
 
@@ -42,6 +43,7 @@ bool HoldSaveFolder(const kv::GamePaths& paths, kv::FileLock* lock, std::string*
   // saves that a crash cut short.
   kv::RemoveLeftoverTemps(paths.SaveFile());
   kv::RemoveLeftoverTemps(paths.RecordFile());
+  kv::RemoveLeftoverTemps(paths.SettingsFile());
   return true;
 }
 
@@ -106,6 +108,16 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
+}
+
+// Keeps the window's scale and fullscreen state for the next start; losing
+// them only costs the player a resize, so a failure is just reported.
+void RememberWindow(const kv::SdlHost& host, const kv::WindowSettings& before, const std::string& path) {
+  const kv::WindowSettings now{host.WindowedScale(), host.Fullscreen()};
+  std::string error;
+  if (now != before && !kv::SaveWindowSettings(path, now, &error)) {
+    std::fprintf(stderr, "kv: the window settings were not kept: %s\n", error.c_str());
+  }
 }
 
 kv::Surroundings LookAround() {
@@ -175,9 +187,20 @@ int main(int argc, char** argv) {
     Direct(host, options, last_tick, std::move(script));
     return RunGame(host, form, options, paths);
   }
-  kv::SdlHost host(form, kv::WindowOptions{options.scale, options.record_path, options.mute,
-                                           options.soundfont});
+  const kv::WindowSettings remembered = kv::LoadWindowSettings(paths.SettingsFile());
+  kv::WindowOptions window;
+  window.scale = options.scale > 0 ? options.scale : remembered.scale;
+  window.scale_given = options.scale > 0;
+  window.fullscreen = remembered.fullscreen;
+  window.record_path = options.record_path;
+  window.icon_path = paths.game_dir + "/icons/64.png";
+  window.app_id = KV_APP_ID;
+  window.mute = options.mute;
+  window.soundfont = options.soundfont;
+  kv::SdlHost host(form, window);
   if (!host.Open(&error)) return Fail(2, error);
   Direct(host, options, last_tick, std::move(script));
-  return RunGame(host, form, options, paths);
+  const int status = RunGame(host, form, options, paths);
+  RememberWindow(host, remembered, paths.SettingsFile());
+  return status;
 }

@@ -1,5 +1,7 @@
 #include "core/folders.h"
 
+#include <filesystem>
+
 #include "platform/files.h"
 
 namespace kv {
@@ -12,7 +14,7 @@ std::string ChooseGameFolder(const CommandLine& options, const Surroundings& aro
   if (!options.data_dir.empty()) return options.data_dir;
   for (const std::string& dir : {around.program_dir, around.program_dir + "/../share/kv",
                                  around.installed_game_dir}) {
-    if (HoldsGame(dir)) return dir;
+    if (HoldsGame(dir)) return std::filesystem::path(dir).lexically_normal().string();
   }
   return around.program_dir;  // the missing pictures are then reported by name
 }

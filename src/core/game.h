@@ -18,6 +18,7 @@ struct GamePaths {
   std::string SaveFolder() const;
   std::string SaveFile() const;
   std::string LockFile() const;
+  std::string SettingsFile() const;  // the window as the player left it
   std::string RecordFile() const;
   std::string Picture(const std::string& name) const;  // game_dir/cg/name
   std::string Data(const std::string& name) const;     // game_dir/dat/name

@@ -79,7 +79,11 @@ class HeadlessHost : public Host {
 
 struct WindowOptions {
   int scale = 0;            // 0: the largest whole scale that fits the desktop
+  bool scale_given = false;  // --scale: warn when the desktop has no room for it
+  bool fullscreen = false;
   std::string record_path;  // --record: write the player's input as a script
+  std::string icon_path;    // PNG shown as the window's icon
+  std::string app_id;       // the name the desktop knows the game by
   bool mute = false;
   std::string soundfont;
 };
@@ -104,6 +108,9 @@ class SdlHost : public Host {
   // Runs until the window closes. Returns 0, or 1 if a shot could not be
   // written.
   int Run();
+  // How the player left the window: its whole scale when not fullscreen, and fullscreen or not.
+  int WindowedScale() const;
+  bool Fullscreen() const;
   int TicksRun() const;
 
   bool AskYesNo(const std::string& sjis_text) override;

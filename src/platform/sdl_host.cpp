@@ -11,9 +11,11 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/letterbox.h"
 #include "platform/pixels.h"
 #include "platform/sdl_audio.h"
 #include "platform/text.h"
+#include "platform/window_icon.h"
 
 namespace kv {
 
@@ -179,6 +181,7 @@ struct SdlHost::Impl {
   SDL_Texture* texture = nullptr;
   Bitmap screen;
   bool fullscreen = false;
+  int windowed_scale = 1;  // the whole scale of the window when not fullscreen
   int ticks_run = 0;
   Uint64 next_tick = 0;
   Uint64 opened_at = 0;
@@ -205,6 +208,19 @@ struct SdlHost::Impl {
 
   void Deliver(Form& form, const SDL_Event& event);
 
+  Letterbox Layout() const {
+    int w = Form::kClientWidth, h = Form::kClientHeight;
+    if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+    return Letterbox::Fit(w, h, Form::kClientWidth, Form::kClientHeight);
+  }
+
+  void NoteWindowSize() {
+    if (fullscreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) return;
+    int w, h;
+    SDL_GetWindowSize(window, &w, &h);
+    windowed_scale = Letterbox::Fit(w, h, Form::kClientWidth, Form::kClientHeight).scale;
+  }
+
   // A finished sound buffer: the mixer refills at once, whatever loop runs.
   bool TakeAudioNotice(const SDL_Event& event) {
     if (event.type != audio.NoticeEvent() || event.type == 0) return false;
@@ -227,6 +243,10 @@ SdlHost::~SdlHost() = default;
 
 bool SdlHost::Open(std::string* error) {
   Impl& m = *impl_;
+  // The desktop matches the window to the game's menu entry by this name.
+  // SDL reads it from the environment; a name set by the player wins.
+  setenv("SDL_VIDEO_X11_WMCLASS", m.options.app_id.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", m.options.app_id.c_str(), 0);
   const std::string drivers = NamedDisplayDrivers();
   if (drivers.empty()) {
     *error = "no display found: DISPLAY and WAYLAND_DISPLAY are not set; use --headless to run without a window";
@@ -250,13 +270,16 @@ bool SdlHost::Open(std::string* error) {
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     const int fits = std::max(1, std::min(usable.w / Form::kClientWidth,
                                           (usable.h - kTitleBarAllowance) / Form::kClientHeight));
-    if (scale > fits) {
+    if (scale > fits && m.options.scale_given) {
       std::fprintf(stderr, "kv: warning: --scale %d does not fit the desktop (%d x %d); using %d\n", scale,
                    usable.w, usable.h, fits);
     }
+    // A remembered scale too large for this desktop is lowered quietly.
     if (scale <= 0 || scale > fits) scale = fits;
   }
   scale = std::max(scale, 1);
+  m.windowed_scale = scale;
+  m.fullscreen = m.options.fullscreen;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (!HardwareRendererPresent()) {
     // SDL_RENDER_DRIVER in the environment still wins over these.
@@ -266,11 +289,14 @@ bool SdlHost::Open(std::string* error) {
   // Switching away from the fullscreen game should not minimise it.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   m.window = SDL_CreateWindow(form_.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              Form::kClientWidth * scale, Form::kClientHeight * scale, 0);
-  if (m.window) m.renderer = SDL_CreateRenderer(m.window, -1, 0);
+                              Form::kClientWidth * scale, Form::kClientHeight * scale,
+                              SDL_WINDOW_RESIZABLE | (m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+  if (m.window) {
+    SetWindowIcon(m.window, m.options.icon_path);
+    SDL_SetWindowMinimumSize(m.window, Form::kClientWidth, Form::kClientHeight);
+    m.renderer = SDL_CreateRenderer(m.window, -1, 0);
+  }
   if (m.renderer) {
-    SDL_RenderSetLogicalSize(m.renderer, Form::kClientWidth, Form::kClientHeight);
-    SDL_RenderSetIntegerScale(m.renderer, SDL_TRUE);  // whole pixels, letterboxed in fullscreen
     m.texture = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                   Form::kClientWidth, Form::kClientHeight);
   }
@@ -300,7 +326,10 @@ void SdlHost::Present() {
   SDL_UpdateTexture(m.texture, nullptr, p.data, p.stride);
   SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
   SDL_RenderClear(m.renderer);
-  SDL_RenderCopy(m.renderer, m.texture, nullptr, nullptr);
+  const Letterbox box = m.Layout();
+  const SDL_Rect picture = {box.left, box.top, Form::kClientWidth * box.scale,
+                            Form::kClientHeight * box.scale};
+  SDL_RenderCopy(m.renderer, m.texture, nullptr, &picture);
   SDL_RenderPresent(m.renderer);
 }
 
@@ -334,6 +363,7 @@ void SdlHost::Impl::Deliver(Form& form, const SDL_Event& event) {
       form.Close();
       return;
     case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) NoteWindowSize();
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         e.type = InputEvent::Type::Close;
         Record(e);
@@ -355,16 +385,16 @@ void SdlHost::Impl::Deliver(Form& form, const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (!MouseButtonOf(event.button.button, &e.button)) return;
-      e.x = event.button.x;
-      e.y = event.button.y;
+      e.x = Layout().PictureX(event.button.x);
+      e.y = Layout().PictureY(event.button.y);
       e.type = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::Down : InputEvent::Type::Up;
       // A press on the letterbox bars around the picture is not on the window.
       if (e.type == InputEvent::Type::Down && !InsideWindow(e.x, e.y)) return;
       break;
     case SDL_MOUSEMOTION:
       e.type = InputEvent::Type::Move;
-      e.x = event.motion.x;
-      e.y = event.motion.y;
+      e.x = Layout().PictureX(event.motion.x);
+      e.y = Layout().PictureY(event.motion.y);
       break;
     default:
       return;
@@ -444,6 +474,10 @@ void SdlHost::ShowMessage(const std::string& sjis_text) { RunDialog(sjis_text, f
 void SdlHost::ProcessMessages() {
   if (!form_.Closed()) Pump();
 }
+
+int SdlHost::WindowedScale() const { return impl_->windowed_scale; }
+
+bool SdlHost::Fullscreen() const { return impl_->fullscreen; }
 
 double SdlHost::Now() { return WallClockDays(); }
 

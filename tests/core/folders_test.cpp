@@ -39,7 +39,7 @@ TEST_F(ChooseFoldersTest, GameFolderIsTheFirstThatHoldsTheGame) {
     std::string data_option, program_dir, chosen;
   } cases[] = {
       {"", "/unpacked", "/unpacked"},
-      {"", "/usr/bin", "/usr/bin/../share/kv"},
+      {"", "/usr/bin", "/usr/share/kv"},
       {"", "/empty", "/fixed"},
       {"/somewhere", "/unpacked", "/somewhere"},
   };

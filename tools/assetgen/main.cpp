@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "icon.h"
 #include "midi_tune.h"
 #include "names.h"
 #include "screens.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dat);
     assetgen::WriteKeyedPictures(cg, sheet);
     assetgen::WriteScreens(cg);
+    std::filesystem::create_directories(out + "/icons");
+    assetgen::WriteIcons(out + "/icons");
     assetgen::WriteNameList(dat + "/name.dat");
     assetgen::WriteSoundEffects(dat);
     assetgen::WriteGameOverTune(dat + "/gameover.mid");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "controls_legend.h"
 #include "image_files.h"
 #include "scenery.h"
 
@@ -47,10 +48,14 @@ void Ground(cairo_t* cr, double top, Rgb near_horizon, Rgb near_viewer) {
   VerticalGradient(cr, 0, top, kWidth, kHeight - top, {{0, near_horizon}, {1, near_viewer}});
 }
 
-void Finish(Picture& p, uint64_t seed, const std::string& path) {
+void Weather(Picture& p, uint64_t seed) {
   Vignette(p.cr(), kWidth, kHeight, 0.45);
   Rng grain(seed);
   Grain(p, grain, 5);
+}
+
+void Finish(Picture& p, uint64_t seed, const std::string& path) {
+  Weather(p, seed);
   WriteJpeg(p, path, kJpegQuality);
 }
 
@@ -137,7 +142,10 @@ void TitlePicture(const std::string& path) {
   SteelText(cr, "K.V.", 300, 150, 120, Align::kCentre);
   Text(cr, "Quorvatle(c)", 300, 192, 24, Align::kCentre, Rgb8(240, 204, 140), kInk, 2.5);
   Text(cr, "CLICK OR PRESS ENTER", 300, 384, 16, Align::kCentre, Rgb8(244, 236, 214), kInk, 2.5);
-  Finish(p, 0x7171F, path);
+  // The legend goes on after the grain so that its small letters stay clean.
+  Weather(p, 0x7171F);
+  ControlsLegend(cr);
+  WriteJpeg(p, path, kJpegQuality);
 }
 
 // ---- op.jpg: the difficulty screen; the game writes on the left ----

@@ -1,0 +1,59 @@
+#include "core/window_settings.h"
+
+#include <sstream>
+
+#include "platform/files.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int kLargestScale = 16;
+
+bool ReadScale(const std::string& value, int* scale) {
+  if (value.empty() || value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const int n = std::stoi(value);
+  if (n < 1 || n > kLargestScale) return false;
+  *scale = n;
+  return true;
+}
+
+}  // namespace
+
+WindowSettings ParseWindowSettings(const std::string& text) {
+  WindowSettings s;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "scale") {
+      ReadScale(value, &s.scale);
+    } else if (key == "fullscreen" && (value == "0" || value == "1")) {
+      s.fullscreen = value == "1";
+    }
+  }
+  return s;
+}
+
+std::string FormatWindowSettings(const WindowSettings& settings) {
+  std::string text;
+  if (settings.scale > 0) text += "scale=" + std::to_string(settings.scale) + "\n";
+  text += std::string("fullscreen=") + (settings.fullscreen ? "1" : "0") + "\n";
+  return text;
+}
+
+WindowSettings LoadWindowSettings(const std::string& path) {
+  std::string text;
+  if (!ReadWholeFile(path, &text, nullptr)) return {};
+  return ParseWindowSettings(text);
+}
+
+bool SaveWindowSettings(const std::string& path, const WindowSettings& settings, std::string* error) {
+  return WriteFileAtomically(path, FormatWindowSettings(settings), error);
+}
+
+}  // namespace kv

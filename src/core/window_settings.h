@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+namespace kv {
+
+// The window as the player left it, kept in a small text file in the save
+// folder: one "key=value" line per setting. Unknown keys and bad values are
+// passed over, so a broken file means the defaults.
+struct WindowSettings {
+  int scale = 0;  // 0: not chosen yet
+  bool fullscreen = false;
+  bool operator==(const WindowSettings&) const = default;
+};
+
+WindowSettings ParseWindowSettings(const std::string& text);
+std::string FormatWindowSettings(const WindowSettings& settings);
+// A missing or unreadable file gives the defaults.
+WindowSettings LoadWindowSettings(const std::string& path);
+bool SaveWindowSettings(const std::string& path, const WindowSettings& settings, std::string* error);
+
+}  // namespace kv

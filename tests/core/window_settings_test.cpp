@@ -1,0 +1,42 @@
+#include "core/window_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/test_game.h"
+
+namespace kv {
+namespace {
+
+TEST(WindowSettings, ReadsKnownKeysAndPassesOverTheRest) {
+  const struct {
+    std::string text;
+    WindowSettings expected;
+  } cases[] = {
+      {"scale=3\nfullscreen=1\n", {3, true}},
+      {"fullscreen=0\r\nscale=2\r\n", {2, false}},
+      {"volume=7\nscale=2\n# a note\n\nfullscreen=1", {2, true}},  // unknown keys ignored
+      {"scale=0\nfullscreen=yes\n", {0, false}},
+      {"scale=17\n", {0, false}},
+      {"scale=-1\nscale=2x\nscale=\n", {0, false}},
+      {"scale=99999999999999999999\n", {0, false}},
+      {std::string("\xff\xfe\0scale\x01=\x02", 10), {0, false}},  // not text at all
+      {"", {0, false}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseWindowSettings(c.text), c.expected) << c.text;
+}
+
+TEST(WindowSettings, WhatIsSavedReadsBack) {
+  const std::string dir = test::MakeTempDir(), path = dir + "/settings.txt";
+  EXPECT_EQ(LoadWindowSettings(path), WindowSettings{});  // no file yet
+  for (const WindowSettings s : {WindowSettings{1, false}, WindowSettings{4, true}, WindowSettings{0, true}}) {
+    std::string error;
+    ASSERT_TRUE(SaveWindowSettings(path, s, &error)) << error;
+    EXPECT_EQ(LoadWindowSettings(path), s);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,10 @@
+// The small table of controls on the title picture, in English and Japanese.
+#pragma once
+#include <cairo.h>
+
+namespace assetgen {
+
+// Two panels in the upper corners, clear of the title lettering in the middle.
+void ControlsLegend(cairo_t* cr);
+
+}  // namespace assetgen
