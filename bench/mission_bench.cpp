@@ -7,11 +7,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/game.h"
+#include "combat/shot_hits.h"
 #include "core/frame_loop.h"
-#include "core/game.h"
 #include "core/main_window.h"
 #include "platform/hosts.h"
-#include "scene/shots.h"
+#include "sound/sound.h"
 #include "support/allocation_count.h"
 #include "support/busy_fight.h"
 
@@ -25,7 +26,7 @@ struct BenchGame {
     std::string pattern = (std::filesystem::temp_directory_path() / "kv-bench-XXXXXX").string();
     save_dir = mkdtemp(pattern.data());
     form.SetHost(&host);
-    game = std::make_unique<kv::Game>(form, kv::GamePaths{KV_GAME_DIR, save_dir});
+    game = std::make_unique<kv::Game>(form, sound, kv::GamePaths{KV_GAME_DIR, save_dir});
     game->rng.Seed(1);
     game->seeded = true;
     kv::BindHandlers(*game);
@@ -35,6 +36,7 @@ struct BenchGame {
   ~BenchGame() { std::filesystem::remove_all(save_dir); }
   kv::Form form;
   kv::HeadlessHost host{form};
+  kv::SoundSystem sound;  // after the host: its mixer plays on the host's device
   std::string save_dir;
   std::unique_ptr<kv::Game> game;
 };

@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "base/game.h"
 #include "core/autoplay.h"
 #include "core/command_line.h"
 #include "core/folders.h"
-#include "core/game.h"
 #include "core/main_window.h"
 #include "core/state_dump.h"
 #include "core/window_settings.h"
 #include "platform/files.h"
 #include "platform/hosts.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ void Direct(HostT& host, const kv::CommandLine& options, int last_tick, std::vec
 template <typename HostT>
 int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
             const kv::GamePaths& paths) {
-  auto game = std::make_unique<kv::Game>(form, paths);
+  kv::SoundSystem sound;
+  auto game = std::make_unique<kv::Game>(form, sound, paths);
   if (options.seed_given) {
     game->rng.Seed(options.seed);
     game->seeded = true;

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "core/data_tables.h"
-#include "core/game.h"
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
 #include "scene/effect_table.h"
@@ -105,7 +105,7 @@ void ArmouredTick(Game& g, int id) {
   if (g.Random(200) == 0) m.target_x = WanderX(g, m.x, VehicleRange(m));
   if (m.x != m.target_x || g.Random(100) != 0) return;
   if (LineOfFireBlocked(g, id) || g.GameOver) return;
-  const int vx = m.x + g.ViewOffset();
+  const int vx = g.ViewX(m.x);
   PlayWave(g, 3, "sensya.wav");
   SpawnText(g, vx, m.y, kSmoke, std::to_string(m.width));
   const int tx = g.Random(600);
@@ -168,7 +168,7 @@ void AttackTick(Game& g, int id) {
   if (m.active < 5 || (g.FrameCounter + id) % period != 0 || g.GameOver) return;
   const int tx = g.Random(600);
   const int ty = 350 + g.Random(50);
-  SpawnShot(g, m.x + g.ViewOffset(), m.y, tx, ty, kEnemyShot);
+  SpawnShot(g, g.ViewX(m.x), m.y, tx, ty, kEnemyShot);
 }
 
 // Drawn at base size on line 265, smaller toward the horizon, at most twice
@@ -193,7 +193,7 @@ void Draw(Game& g, int id) {
     case 3: {
       m.width = m.base_width;
       m.height = m.base_height;
-      const int vx = m.x + g.ViewOffset();
+      const int vx = g.ViewX(m.x);
       c.SetBrushStyle(BrushStyle::Solid);
       c.SetBrushColour(0x999999);
       c.SetPenColour(0x666666);
@@ -206,7 +206,7 @@ void Draw(Game& g, int id) {
   if (m.kind >= kFrameKinds || frame < 0 || frame >= kFramesPerKind) return;
   const Bitmap& picture = g.man_frames[m.kind][frame];
   if (picture.Empty()) return;
-  const int vx = m.x + g.ViewOffset();
+  const int vx = g.ViewX(m.x);
   int left = vx - m.width, right = vx + m.width;
   if (m.facing == 1) std::swap(left, right);
   c.StretchDraw(left, m.y - m.height, right, m.y + m.height, picture);
@@ -332,7 +332,7 @@ int CoverFor(const Game& g, int soldier) {
 
 bool LineOfFireBlocked(const Game& g, int shooter) {
   const tman& s = g.actors[shooter];
-  const int vx = s.x + g.ViewOffset();
+  const int vx = g.ViewX(s.x);
   if (vx < 0 || vx > 600) return true;
   const int muzzle_y = s.y - s.height / 2;
   for (int j = 1; j < kActorCount; ++j) {

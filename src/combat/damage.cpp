@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/data_tables.h"
-#include "core/game.h"
-#include "core/saturating.h"
+#include "base/data_tables.h"
+#include "base/game.h"
+#include "base/saturating.h"
 #include "meta/message_log.h"
 #include "meta/shop.h"
 #include "platform/text.h"

@@ -7,9 +7,9 @@
 #include <span>
 #include <string>
 
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "combat/weapons.h"
-#include "core/data_tables.h"
-#include "core/game.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
 

@@ -6,15 +6,15 @@
 #include <span>
 #include <string>
 
+#include "base/data_tables.h"
+#include "base/game.h"
+#include "base/saturating.h"
 #include "combat/damage.h"
-#include "core/data_tables.h"
-#include "core/game.h"
-#include "core/saturating.h"
 #include "meta/message_log.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
 #include "scene/effect_table.h"
-#include "scene/shots.h"
+#include "combat/shot_hits.h"
 #include "sound/sound.h"
 
 namespace kv {
@@ -116,7 +116,7 @@ void Reward(Game& g, const tman& a) {
     PlayWave(g, r->channel, r->sound);
   }
   if (r->blast == Blast::BeforeMoney) Explode(g, a.x, a.y, 0);
-  GainMoney(g, a.x + g.ViewOffset(), a.y - a.height - 10, soldier ? SoldierPay(g) : r->money);
+  GainMoney(g, g.ViewX(a.x), a.y - a.height - 10, soldier ? SoldierPay(g) : r->money);
   if (r->blast == Blast::AfterMoney) Explode(g, a.x, a.y, 0);
   AddScore(g, r->score);
 }

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <string>
 
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "combat/damage.h"
-#include "core/data_tables.h"
-#include "core/game.h"
 #include "platform/text.h"
 #include "scene/effect_table.h"
 #include "sound/sound.h"
@@ -85,7 +85,7 @@ void ThrowGrenade(Game& g) {
     g.my.items_owned[kGrenadeItem] -= 1;
     int y = g.my.AimY;
     if (y < 220) y = 220 + g.Random(10);
-    SpawnShot(g, 300, 200, g.my.AimX - g.ViewOffset(), y, kGrenade);
+    SpawnShot(g, 300, 200, g.WorldX(g.my.AimX), y, kGrenade);
   } else {
     PlayWave(g, 1, "no.wav");
   }
@@ -113,7 +113,7 @@ void FireTick(Game& g) {
   const Firearm& f = kFirearms[w];
   g.my.Magazine[w] -= 1;
   if (w != kPk || g.FrameCounter % 2 == 0) PlayWave(g, f.channel, f.sound);
-  SpawnShot(g, 300, 400, g.my.AimX - g.ViewOffset(), std::max(g.my.AimY, 199), f.shot_kind);
+  SpawnShot(g, 300, 400, g.WorldX(g.my.AimX), std::max(g.my.AimY, 199), f.shot_kind);
   if (w == kRpg7) {
     g.FireHeld = 0;
     g.FireCooldown = 0;

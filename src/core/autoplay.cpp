@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "combat/weapons.h"
-#include "core/data_tables.h"
-#include "core/game.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -139,7 +139,7 @@ void Autoplay::InMission() {
     return;
   }
   if (ChangeWeapon(target)) return;
-  const int vx = g_.actors[target].x + g_.ViewOffset();
+  const int vx = g_.ViewX(g_.actors[target].x);
   if (vx < 30 || vx > 570) {
     Scroll(vx);
     return;
@@ -155,7 +155,7 @@ int Autoplay::ChooseTarget() const {
   for (int a = 1; a < kActorCount; ++a) {
     const tman& t = g_.actors[a];
     if (!LiveEnemy(t)) continue;
-    const int vx = t.x + g_.ViewOffset();
+    const int vx = g_.ViewX(t.x);
     const bool on_view = vx >= 30 && vx <= 570;
     const int score = on_view ? 100000 + t.y * 10 - std::abs(vx - g_.my.AimX) / 10 : -std::abs(vx - 300);
     if (best == 0 || score > best_score) {
@@ -222,7 +222,7 @@ void Autoplay::Scroll(int target_view_x) {
 
 void Autoplay::AimAndFire(int target) {
   const tman& t = g_.actors[target];
-  const int vx = t.x + g_.ViewOffset();
+  const int vx = g_.ViewX(t.x);
   // Keep the press off the choice boxes at the bottom left.
   const int vy = (vx < 270 && t.y > 376) ? 376 : t.y;
   Move(vx, vy);

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
+#include "base/game.h"
 #include "core/command_line.h"
-#include "core/game.h"
 
 namespace kv {
 

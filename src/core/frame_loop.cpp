@@ -5,17 +5,17 @@
 #include <cmath>
 #include <string>
 
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "combat/actors.h"
 #include "combat/damage.h"
 #include "combat/hud.h"
 #include "combat/results.h"
 #include "combat/weapons.h"
-#include "core/data_tables.h"
-#include "core/game.h"
 #include "core/screen_flow.h"
-#include "scene/effect_table.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
+#include "scene/effect_table.h"
 
 namespace kv {
 

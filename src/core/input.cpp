@@ -1,8 +1,8 @@
 #include "core/input.h"
 
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "combat/weapons.h"
-#include "core/data_tables.h"
-#include "core/game.h"
 #include "core/main_window.h"
 #include "core/mission_start.h"
 #include "core/save_guard.h"

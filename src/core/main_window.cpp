@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "base/game.h"
 #include "core/frame_loop.h"
-#include "core/game.h"
 #include "core/input.h"
 #include "core/mission_start.h"
 #include "core/save_guard.h"

@@ -1,12 +1,12 @@
 #include "core/mission_start.h"
 
+#include "base/data_tables.h"
+#include "base/game.h"
+#include "base/saturating.h"
 #include "combat/actors.h"
 #include "combat/damage.h"
 #include "combat/weapons.h"
-#include "core/data_tables.h"
-#include "core/game.h"
 #include "core/main_window.h"
-#include "core/saturating.h"
 #include "meta/message_log.h"
 #include "platform/canvas.h"
 #include "scene/effect_table.h"
@@ -106,12 +106,6 @@ void EmptyActors(Game& g) {
     for (int& k : t.change_kinds) k = 0;
     t.death_kind = t.spawn_x = t.spawn_y = t.anim_mode = t.frame = 0;
   }
-}
-
-void ResetMissionFlags(Game& g) {
-  g.my.RetryFlag = 0;
-  g.my.Mission = 0;
-  g.InMission = false;
 }
 
 void StartMission(Game& g) {

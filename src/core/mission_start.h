@@ -5,7 +5,6 @@ namespace kv {
 
 struct Game;
 
-void ResetMissionFlags(Game& g);
 // Every spawned actor goes (mission start and the result screen).
 void EmptyActors(Game& g);
 void StartMission(Game& g);

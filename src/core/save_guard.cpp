@@ -1,7 +1,7 @@
 #include "core/save_guard.h"
 
-#include "core/data_tables.h"
-#include "core/game.h"
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "meta/save_file.h"
 #include "platform/files.h"
 #include "platform/text.h"

@@ -3,12 +3,12 @@
 #include <iterator>
 #include <string>
 
+#include "base/data_tables.h"
+#include "base/game.h"
+#include "base/saturating.h"
 #include "combat/results.h"
-#include "core/data_tables.h"
-#include "core/game.h"
 #include "core/main_window.h"
 #include "core/mission_start.h"
-#include "core/saturating.h"
 #include "meta/message_log.h"
 #include "meta/shop.h"
 #include "platform/canvas.h"

@@ -5,9 +5,10 @@
 #include <string>
 #include <type_traits>
 
-#include "core/game.h"
+#include "base/game.h"
 #include "platform/music_synth.h"
 #include "platform/text.h"
+#include "sound/sound.h"
 
 namespace kv {
 

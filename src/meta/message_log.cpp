@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/game.h"
+#include "base/game.h"
 
 namespace kv {
 

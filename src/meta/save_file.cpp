@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/data_tables.h"
-#include "core/game.h"
-#include "core/mission_start.h"
-#include "core/saturating.h"
+#include "base/data_tables.h"
+#include "base/game.h"
+#include "base/saturating.h"
 #include "platform/files.h"
 #include "platform/text.h"
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/game.h"
+#include "base/game.h"
 #include "meta/message_log.h"
 #include "platform/text.h"
 #include "sound/sound.h"

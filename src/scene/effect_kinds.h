@@ -21,9 +21,6 @@ void StepShell(Game& g, EffectStep& s);      // 256
 void StepRocket(Game& g, EffectStep& s);     // 258
 void StepBullet(Game& g, EffectStep& s);     // 259
 void StepGrenade(Game& g, EffectStep& s);    // 260
-// How hard an enemy rifle shot from depth origin_y landing at view x target_x
-// hurts the player (0 or less: a miss). Draws one random number.
-int EnemyShotDamage(Game& g, int origin_y, int target_x);
 
 // Explosion, impact and flash visuals (visuals.cpp).
 void StepHurtFlash(Game& g, EffectStep& s);   // 32

@@ -1,6 +1,6 @@
 #include "scene/effect_table.h"
 
-#include "core/game.h"
+#include "base/game.h"
 #include "meta/message_log.h"
 #include "platform/canvas.h"
 #include "scene/effect_kinds.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/game.h"
+#include "base/game.h"
 #include "platform/canvas.h"
 #include "scene/effect_kinds.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/game.h"
-#include "core/saturating.h"
+#include "base/game.h"
+#include "base/saturating.h"
 #include "platform/canvas.h"
 #include "scene/effect_kinds.h"
 

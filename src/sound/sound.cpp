@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/game.h"
+#include "base/game.h"
 #include "platform/files.h"
 #include "platform/music_synth.h"
 #include "platform/text.h"

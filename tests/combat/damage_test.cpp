@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/data_tables.h"
 #include "combat/actors.h"
-#include "core/data_tables.h"
 #include "platform/text.h"
 #include "support/test_game.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/game.h"
 #include "combat/hud.h"
-#include "core/game.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
 #include "support/test_game.h"

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/data_tables.h"
+#include "base/game.h"
 #include "combat/damage.h"
 #include "combat/results.h"
-#include "core/data_tables.h"
-#include "core/game.h"
 #include "core/screen_flow.h"
 #include "platform/canvas.h"
 #include "platform/text.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_tables.h"
+#include "base/data_tables.h"
 #include "platform/text.h"
 #include "support/test_game.h"
 

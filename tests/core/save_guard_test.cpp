@@ -44,7 +44,8 @@ TEST(SaveGuard, UnreadableSaveIsKeptAsideNeverOverwritten) {
     Form form;
     HeadlessHost host(form);
     form.SetHost(&host);
-    auto g = std::make_unique<Game>(form, first.g().paths);
+    SoundSystem sound;
+    auto g = std::make_unique<Game>(form, sound, first.g().paths);
     BindHandlers(*g);
     std::string error;
     ASSERT_TRUE(FormCreate(*g, &error)) << error;

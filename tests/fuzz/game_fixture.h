@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/game.h"
+#include "base/game.h"
 #include "platform/hosts.h"
 
 namespace kv::fuzz {

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/hosts.h"
 #include "platform/text.h"
+#include "sound/sound.h"
 #include "support/test_game.h"
 
 namespace kv {
@@ -230,7 +231,8 @@ TEST(NameList, MissingOrShortNameListIsAnError) {
   ASSERT_TRUE(MakeDirectories(dir + "/dat"));
   Form form;
   HeadlessHost host(form);
-  Game g(form, GamePaths{dir, dir});
+  SoundSystem sound;
+  Game g(form, sound, GamePaths{dir, dir});
   WriteFile(g.paths.SaveFile(), DistinctSave());
 
   std::string error;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_tables.h"
+#include "base/data_tables.h"
 #include "core/screen_flow.h"
 #include "meta/message_log.h"
 #include "platform/text.h"

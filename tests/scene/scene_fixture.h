@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/game.h"
+#include "base/game.h"
 #include "platform/canvas.h"
 #include "scene/effect_table.h"
 #include "support/test_game.h"

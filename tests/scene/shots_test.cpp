@@ -1,6 +1,6 @@
 // The shot hit test, explosions and the enemy's rifle fire.
 
-#include "scene/shots.h"
+#include "combat/shot_hits.h"
 
 #include <string>
 

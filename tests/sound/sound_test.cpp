@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/game.h"
+#include "base/game.h"
 #include "platform/hosts.h"
 #include "platform/music_synth.h"
 #include "platform/text.h"
@@ -39,7 +39,7 @@ class SoundTest : public ::testing::Test {
     std::ofstream(dir_ + "/dat/" + name, std::ios::binary) << bytes;
   }
   Game& Start() {
-    game_ = std::make_unique<Game>(form_, GamePaths{dir_, dir_});
+    game_ = std::make_unique<Game>(form_, sound_, GamePaths{dir_, dir_});
     OpenSoundSlots(*game_);
     MidiSetDevice(*game_, -1, 0);
     return *game_;
@@ -49,6 +49,7 @@ class SoundTest : public ::testing::Test {
   std::string dir_;
   Form form_;
   HeadlessHost host_{form_};
+  SoundSystem sound_;
   std::unique_ptr<Game> game_;
 };
 

@@ -1,8 +1,8 @@
 #include "support/busy_fight.h"
 
+#include "base/game.h"
 #include "combat/actors.h"
 #include "core/frame_loop.h"
-#include "core/game.h"
 #include "core/mission_start.h"
 
 namespace kv::test {

@@ -2,9 +2,10 @@
 #include <memory>
 #include <string>
 
-#include "core/game.h"
+#include "base/game.h"
 #include "platform/form.h"
 #include "platform/hosts.h"
+#include "sound/sound.h"
 
 namespace kv::test {
 
@@ -25,6 +26,7 @@ class TestGame {
   Form form_;
   HeadlessHost host_{form_};
   std::string save_dir_;
+  SoundSystem sound_;  // after the host: its mixer plays on the host's device
   std::unique_ptr<Game> game_;
 };
 

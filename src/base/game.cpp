@@ -1,4 +1,4 @@
-#include "core/game.h"
+#include "base/game.h"
 
 namespace kv {
 
@@ -17,6 +17,13 @@ std::string GamePaths::Picture(const std::string& name) const { return game_dir 
 
 std::string GamePaths::Data(const std::string& name) const { return game_dir + "/dat/" + name; }
 
-Game::Game(Form& form_in, GamePaths paths_in) : form(form_in), paths(std::move(paths_in)) {}
+Game::Game(Form& form_in, SoundSystem& sound_in, GamePaths paths_in)
+    : form(form_in), paths(std::move(paths_in)), sound(sound_in) {}
+
+void ResetMissionFlags(Game& g) {
+  g.my.RetryFlag = 0;
+  g.my.Mission = 0;
+  g.InMission = false;
+}
 
 }  // namespace kv

@@ -142,8 +142,11 @@ struct GameState {
   int ShopSelection = 0;
   ResultRecord last_result;
 
-  // The player actor's x is the horizontal view offset.
+  // The player actor's x is the horizontal view offset: a world point x
+  // shows at view x + ViewOffset().
   int ViewOffset() const { return actors[0].x; }
+  int ViewX(int world_x) const { return world_x + ViewOffset(); }
+  int WorldX(int view_x) const { return view_x - ViewOffset(); }
   bool OnGameScreens() const { return ScreenMode >= kFirstMissionScreen; }
 };
 

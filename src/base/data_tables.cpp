@@ -1,6 +1,6 @@
-#include "core/data_tables.h"
+#include "base/data_tables.h"
 
-#include "core/game.h"
+#include "base/game.h"
 #include "platform/text.h"
 
 namespace kv {

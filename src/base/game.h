@@ -1,14 +1,15 @@
 #pragma once
 #include <string>
 
-#include "core/game_state.h"
-#include "core/random.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "platform/bitmap.h"
 #include "platform/form.h"
 #include "platform/host.h"
-#include "sound/sound.h"
 
 namespace kv {
+
+struct SoundSystem;
 
 // Where the game finds its files.
 struct GamePaths {
@@ -30,9 +31,10 @@ constexpr int kMedalSlot = 8, kMedal2Slot = 9;
 constexpr int kPictureSlots = 20, kFrameKinds = 40, kFramesPerKind = 6;
 
 // One game: the state record together with the services it uses. Game
-// operations are free functions taking Game&.
+// operations are free functions taking Game&. The window and the sound
+// system belong to whoever runs the game.
 struct Game : GameState {
-  Game(Form& form, GamePaths paths);
+  Game(Form& form, SoundSystem& sound, GamePaths paths);
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
@@ -42,7 +44,7 @@ struct Game : GameState {
   bool seeded = false;  // --seed given: FormCreate keeps it
   Bitmap pictures[kPictureSlots];
   Bitmap man_frames[kFrameKinds][kFramesPerKind];
-  SoundSystem sound;
+  SoundSystem& sound;
   // Why my.dat must not be written (it could be neither read nor kept aside);
   // empty when saving is allowed.
   std::string save_held_back;
@@ -59,5 +61,9 @@ struct Game : GameState {
   int Random(int n) { return rng.Next(n); }
   double Now() { return host().Now(); }
 };
+
+// A new mission number 0, not retried and not in a mission (start-up, a
+// fresh record, a new run).
+void ResetMissionFlags(Game& g);
 
 }  // namespace kv
