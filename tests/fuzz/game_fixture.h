@@ -6,6 +6,7 @@
 
 #include "base/game.h"
 #include "platform/hosts.h"
+#include "sound/sound.h"
 
 namespace kv::fuzz {
 
@@ -25,7 +26,8 @@ inline Game& FuzzGame() {
   static ScratchFolder folder;
   static Form form;
   static HeadlessHost host(form);
-  static Game game(form, GamePaths{folder.path, folder.path});
+  static SoundSystem sound;  // after the host: its mixer plays on the host's device
+  static Game game(form, sound, GamePaths{folder.path, folder.path});
   return game;
 }
 
