@@ -14,6 +14,7 @@
 #include "core/main_window.h"
 #include "core/state_dump.h"
 #include "core/window_settings.h"
+#include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/hosts.h"
 #include "sound/sound.h"
@@ -182,6 +183,8 @@ int main(int argc, char** argv) {
   kv::Form form;
   if (options.headless) {
     kv::HeadlessHost host(form);
+    // Nothing is shown or saved: the game plays the same without its pixels.
+    if (options.shot_ticks.empty()) kv::SkipDrawing(true);
     if (!options.record_path.empty() && !host.RecordTo(options.record_path, &error)) return Fail(2, error);
     if (!host.SetAudio(options.mute, options.soundfont, options.audio_out_path, &error)) {
       return Fail(2, error);

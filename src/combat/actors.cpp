@@ -295,21 +295,64 @@ void SwitchKind(Game& g, int a, int k) {
   std::copy(std::begin(from.change_kinds), std::end(from.change_kinds), m.change_kinds);
 }
 
+namespace {
+
+// The order actors are run in: far to near, and at equal depth by id, as
+// sweeping the depth lines from the horizon would meet them.
+struct DepthOrder {
+  int keys[kActorCount];  // depth * kActorCount + id, ascending
+  int count = 0;
+  bool listed[kActorCount] = {};
+
+  static int Key(int depth, int id) { return depth * kActorCount + id; }
+
+  void Add(int depth, int id) {
+    keys[count++] = Key(depth, id);
+    listed[id] = true;
+  }
+  // Whether a run may have spawned: every spawn moves the spawn cursor, or
+  // (having gone all the way round the table) leaves a new actor under it.
+  bool MaySpawn(const Game& g, int cursor_before) const {
+    const int c = g.SpawnCursor;
+    return c != cursor_before || (c >= 0 && c < kActorCount && !listed[c] && g.actors[c].active >= 1);
+  }
+  // Actors spawned by the run of keys[current] are met later on if they
+  // stand beyond it.
+  void AddSpawned(const Game& g, int current) {
+    for (int a = 1; a < kActorCount; ++a) {
+      const tman& m = g.actors[a];
+      if (m.active < 1 || listed[a]) continue;
+      listed[a] = true;
+      const int key = Key(m.y, a);
+      if (m.y < kHorizon || m.y > kFront || key < keys[current]) continue;
+      int i = count++;
+      for (; i > current + 1 && keys[i - 1] > key; --i) keys[i] = keys[i - 1];
+      keys[i] = key;
+    }
+  }
+};
+
+}  // namespace
+
 void ActorTick(Game& g) {
   for (tman& m : g.actors) m.handled = 0;
+  DepthOrder order;
   for (int a = 1; a < kActorCount; ++a) {
     tman& m = g.actors[a];
-    if (m.active >= 1) m.y = Clamp(m.y, kHorizon, kFront);
+    if (m.active < 1) continue;
+    m.y = Clamp(m.y, kHorizon, kFront);
+    order.Add(m.y, a);
   }
-  // Far to near, and at equal depth in id order; an actor that steps onto a
-  // nearer line is not run twice.
-  for (int d = kHorizon; d <= kFront; ++d) {
-    for (int a = 1; a < kActorCount; ++a) {
-      tman& m = g.actors[a];
-      if (m.active < 1 || m.y != d || m.handled != 0) continue;
-      m.handled = 1;
-      RunActor(g, a);
-    }
+  std::sort(order.keys, order.keys + order.count);
+  // An actor that steps onto a nearer line is not run twice.
+  for (int i = 0; i < order.count; ++i) {
+    const int d = order.keys[i] / kActorCount, a = order.keys[i] % kActorCount;
+    tman& m = g.actors[a];
+    if (m.active < 1 || m.y != d || m.handled != 0) continue;
+    m.handled = 1;
+    const int spawn_cursor = g.SpawnCursor;
+    RunActor(g, a);
+    if (order.MaySpawn(g, spawn_cursor)) order.AddSpawned(g, i);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/data_tables.h"
 #include "base/game.h"
@@ -43,6 +44,17 @@ struct SpareRounds {
   int item, rounds;
 };
 constexpr SpareRounds kSpareRounds[] = {{4, 30}, {5, 10}, {6, 1}, {10, 9}, {12, 100}};
+
+// A HUD line built into one buffer kept from tick to tick: each line is drawn
+// before the next is built, and once the buffer has room for the longest,
+// building them allocates nothing.
+template <typename... Parts>
+const std::string& HudLine(const Parts&... parts) {
+  static std::string line;
+  line.clear();
+  (line.append(parts), ...);
+  return line;
+}
 
 struct StatusTag {
   int tman::*ticks;
@@ -115,12 +127,12 @@ void DrawTargetPanel(Game& g, Canvas& c) {
     t.hp = 0;
     c.SetFontColour(kSilver);
   }
-  c.TextOut(x, 53, "No." + std::to_string(g.LastTarget) + " " +
-                       (t.random_name >= 1 ? t.given_name : std::string()));
+  c.TextOut(x, 53, HudLine("No.", std::to_string(g.LastTarget), " ",
+                           t.random_name >= 1 ? std::string_view(t.given_name) : std::string_view()));
   if (t.kind >= 0 && t.kind < kKindCount) c.TextOut(x, 67, g.kinds[t.kind].name);
   c.SetFontSize(10);
   c.SetFontColour(HpLadderColour(t.hp, t.hp_max, c.FontColour()));
-  c.TextOut(x, 84, "HP:" + std::to_string(t.hp) + "/" + std::to_string(t.hp_max));
+  c.TextOut(x, 84, HudLine("HP:", std::to_string(t.hp), "/", std::to_string(t.hp_max)));
 }
 
 void DrawTargetBar(Game& g, Canvas& c) {
@@ -187,39 +199,38 @@ void DrawHud(Game& g) {
   c.SetFontSize(7);
   c.SetFontColour(kWhite);
   c.TextOut(g.HudSlideA + 1, 15,
-            "MYSHOT X: " + std::to_string(g.my.AimX) + " Y: " + std::to_string(g.my.AimY));
-  c.TextOut(g.HudSlideA + 1, 28,
-            "X: " + std::to_string(player.x) + " Y: " + std::to_string(player.y));
+            HudLine("MYSHOT X: ", std::to_string(g.my.AimX), " Y: ", std::to_string(g.my.AimY)));
+  c.TextOut(g.HudSlideA + 1, 28, HudLine("X: ", std::to_string(player.x), " Y: ", std::to_string(player.y)));
 
   c.SetFontSize(9);
   const int d = g.my.Difficulty;
   TextRight(c, right, 2,
-            std::string("(") + DifficultyName(d) + " MODE)");
+            HudLine("(", DifficultyName(d), " MODE)"));
 
   c.SetFontSize(12);
   c.SetFontStyle(true, true);
-  TextRight(c, right, 15, std::to_string(g.MissionSeconds) + kSeconds);
+  TextRight(c, right, 15, HudLine(std::to_string(g.MissionSeconds), kSeconds));
   c.SetFontStyle(true);
 
   // HP, firearm, reload and money share the colour of the HP ladder.
   c.SetFontSize(10);
   c.SetFontColour(HpLadderColour(g.HpShown, player.hp_max, c.FontColour()));
-  TextRight(c, right, 40, "HP:" + std::to_string(g.HpShown) + "/" + std::to_string(player.hp_max));
+  TextRight(c, right, 40, HudLine("HP:", std::to_string(g.HpShown), "/", std::to_string(player.hp_max)));
 
   const int w = g.my.CurrentWeapon;
-  TextRight(c, right, 360, std::string("[ ") + WeaponName(w) + " ]");
+  TextRight(c, right, 360, HudLine("[ ", WeaponName(w), " ]"));
   if (w >= 0 && w < 5) {
     // Spare rounds in 64 bits: a save may hold any count of magazines.
     const SpareRounds& spare = kSpareRounds[w];
     TextRight(c, right, 375,
-              std::to_string(g.my.Magazine[w]) + "/" +
-                  std::to_string(std::int64_t(g.my.items_owned[spare.item]) * spare.rounds));
+              HudLine(std::to_string(g.my.Magazine[w]), "/",
+                      std::to_string(std::int64_t(g.my.items_owned[spare.item]) * spare.rounds)));
   }
   if (g.ReloadTimer >= 1) TextRight(c, right, 385, std::string(g.ReloadTimer / 2, '.'));
-  TextRight(c, right, 117, kMoney + std::to_string(g.my.Money) + kYen);
+  TextRight(c, right, 117, HudLine(kMoney, std::to_string(g.my.Money), kYen));
 
   c.SetFontSize(9);
-  TextRight(c, right, 67, kScore + std::to_string(g.my.TotalScore) + " Pt.");
+  TextRight(c, right, 67, HudLine(kScore, std::to_string(g.my.TotalScore), " Pt."));
 
   const int chain = g.my.Chain;
   if (chain >= 2) {
@@ -228,7 +239,7 @@ void DrawHud(Game& g) {
     if (chain >= 20 && g.FrameCounter % 2 == 1) colour = kAqua;
     c.SetFontSize(chain / 10 + 9);
     c.SetFontColour(colour);
-    TextRight(c, right, 82, std::to_string(chain) + " Chain");
+    TextRight(c, right, 82, HudLine(std::to_string(chain), " Chain"));
   }
 
   const bool target_shown = TargetPanelShown(g);

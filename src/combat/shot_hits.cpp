@@ -5,6 +5,7 @@
 // on arrival, inside the effect pass.
 #include "combat/shot_hits.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/data_tables.h"
@@ -135,14 +136,22 @@ void RocketDirectHit(Game& g, int x, int y) {
 }  // namespace
 
 void ShotHitTest(Game& g, int px, int py) {
+  // Nearest depth line first; on one line the lower actor id wins. A miss
+  // moves no actor, so the order is taken once.
+  constexpr int kNearest = 400, kFarthest = 199;
+  int order[kActorCount];
+  int count = 0;
+  for (int id = 1; id < kActorCount; ++id) {
+    const int y = g.actors[id].y;
+    if (y >= kFarthest && y <= kNearest) order[count++] = (kNearest - y) * kActorCount + id;
+  }
+  std::sort(order, order + count);
   bool hit = false;
-  // Nearest depth line first; on one line the lower actor id wins.
-  for (int s = 400; s >= 199 && !hit; --s) {
-    for (int id = 1; id < kActorCount && !hit; ++id) {
-      const tman& a = g.actors[id];
-      if (a.y != s || !Hittable(a) || !UnderPoint(g, a, px, py)) continue;
-      hit = BulletHits(g, id, px, py);
-    }
+  for (int i = 0; i < count && !hit; ++i) {
+    const int id = order[i] % kActorCount;
+    const tman& a = g.actors[id];
+    if (!Hittable(a) || !UnderPoint(g, a, px, py)) continue;
+    hit = BulletHits(g, id, px, py);
   }
   if (!hit) g.my.Chain = 0;
 }

@@ -13,8 +13,8 @@ namespace {
 
 // No more than this many of one item: the entry leaves the shop.
 constexpr int kStockLimit = 10;
-constexpr Colour kButtonColour = Rgb(128, 128, 128);
-constexpr Colour kButtonLit = Rgb(192, 192, 192);
+constexpr Colour kButtonColour = kGray;
+constexpr Colour kButtonLit = kSilver;
 constexpr std::string_view kButtonPrefix = "l_btn";
 constexpr const char* kCr = "\r";
 

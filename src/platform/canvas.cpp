@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,9 +39,13 @@ constexpr int kFaceCount = int(std::size(kFaces));
 constexpr int kWindowFace = 0;
 
 int FaceIndex(const std::string& sjis_name) {
-  std::string utf8 = ToUtf8(sjis_name);
+  static const std::array<std::string, kFaceCount> sjis_names = [] {
+    std::array<std::string, kFaceCount> names;
+    for (int i = 0; i < kFaceCount; ++i) names[size_t(i)] = Sjis(kFaces[i].game_name);
+    return names;
+  }();
   for (int i = 0; i < kFaceCount; ++i)
-    if (utf8 == kFaces[i].game_name) return i;
+    if (sjis_name == sjis_names[size_t(i)]) return i;
   return kWindowFace;
 }
 
@@ -382,9 +387,10 @@ void Transfer(BitmapPixels& dst, Box d, const BitmapPixels& src, Box s, Combine 
 
   // Source column for each destination column; -1 where it falls outside
   // the source picture (that destination pixel is left alone).
+  const bool straight = !mirror_x && dw == sw;
   std::vector<int>& columns = ColumnMap();
-  columns.resize(size_t(cx2 - cx1));
-  for (int x = cx1; x < cx2; ++x) {
+  columns.resize(straight ? 0 : size_t(cx2 - cx1));
+  for (int x = cx1; x < cx2 && !straight; ++x) {
     int i = x - d.x1;
     if (mirror_x) i = dw - 1 - i;
     const int col = s.x1 + int((2LL * i + 1) * sw / (2LL * dw));
@@ -403,8 +409,11 @@ void Transfer(BitmapPixels& dst, Box d, const BitmapPixels& src, Box s, Combine 
     src_pitch = size_t(src.width);
   }
 
-  const bool straight = !mirror_x && dw == sw && s.x1 + (cx1 - d.x1) >= 0 &&
-                        s.x1 + (cx2 - d.x1) <= src.width;
+  // Unstretched and unmirrored across, each row is one run over the columns
+  // the source has.
+  const long long shift = 0LL + s.x1 - d.x1;  // source column = x + shift
+  const int run_from = int(std::max<long long>(cx1, -shift));
+  const int run_to = int(std::min<long long>(cx2, src.width - shift));
   for (int y = cy1; y < cy2; ++y) {
     int j = y - d.y1;
     if (mirror_y) j = dh - 1 - j;
@@ -413,9 +422,10 @@ void Transfer(BitmapPixels& dst, Box d, const BitmapPixels& src, Box s, Combine 
     const std::uint32_t* from = src_data + size_t(row) * src_pitch;
     std::uint32_t* to = dst.Row(y);
     if (straight) {
-      const std::uint32_t* in = from + s.x1 + (cx1 - d.x1);
-      std::uint32_t* out = to + cx1;
-      const int n = cx2 - cx1;
+      if (run_from >= run_to) continue;
+      const std::uint32_t* in = from + (run_from + shift);
+      std::uint32_t* out = to + run_from;
+      const int n = run_to - run_from;
       switch (how) {
         case Combine::Copy: std::memcpy(out, in, size_t(n) * 4); break;
         case Combine::Or:
@@ -429,23 +439,30 @@ void Transfer(BitmapPixels& dst, Box d, const BitmapPixels& src, Box s, Combine 
       continue;
     }
     const int* col = columns.data();
-    for (int x = cx1; x < cx2; ++x, ++col) {
-      if (*col < 0) continue;
-      const std::uint32_t v = from[*col];
-      switch (how) {
-        case Combine::Copy: to[x] = v; break;
-        case Combine::Or: to[x] = (to[x] | v) & kRgbMask; break;
-        case Combine::Key:
-          if ((v & kRgbMask) != key) to[x] = v;
-          break;
-      }
+    switch (how) {
+      case Combine::Copy:
+        for (int x = cx1; x < cx2; ++x, ++col)
+          if (*col >= 0) to[x] = from[*col];
+        break;
+      case Combine::Or:
+        for (int x = cx1; x < cx2; ++x, ++col)
+          if (*col >= 0) to[x] = (to[x] | from[*col]) & kRgbMask;
+        break;
+      case Combine::Key:
+        for (int x = cx1; x < cx2; ++x, ++col)
+          if (*col >= 0 && (from[*col] & kRgbMask) != key) to[x] = from[*col];
+        break;
     }
   }
   cairo_surface_mark_dirty_rectangle(dst.surface, cx1, cy1, cx2 - cx1, cy2 - cy1);
   dst.AddInk(cx1, cy1, cx2, cy2);
 }
 
+bool drawing_skipped = false;
+
 }  // namespace
+
+void SkipDrawing(bool skip) { drawing_skipped = skip; }
 
 std::string MatchedFontFamily(const std::string& sjis_name) {
   std::string family;
@@ -495,6 +512,10 @@ void Canvas::MoveTo(int x, int y) {
 }
 
 void Canvas::LineTo(int x, int y) {
+  if (drawing_skipped) {
+    MoveTo(x, y);
+    return;
+  }
   BitmapPixels& p = target_.pixels();
   const CanvasState& s = *state_;
   if (s.pen_width <= 1 && NearPicture(s.x, s.y) && NearPicture(x, y)) {
@@ -507,6 +528,7 @@ void Canvas::LineTo(int x, int y) {
 }
 
 void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
+  if (drawing_skipped) return;
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
   if (x1 == x2 || y1 == y2) return;
@@ -532,6 +554,7 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
+  if (drawing_skipped) return;
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
   if (x1 == x2 || y1 == y2) return;
@@ -546,6 +569,7 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void Canvas::TextOut(int x, int y, const std::string& sjis) {
+  if (drawing_skipped) return;
   const SizedFont& font = Font(state_->font);
   BitmapPixels& p = target_.pixels();
   const ShapedText& text = Shape(font.font, sjis);
@@ -580,22 +604,25 @@ int Canvas::TextHeight(const std::string&) { return Font(state_->font).height; }
 
 void Canvas::CopyRect(int dx1, int dy1, int dx2, int dy2, const Bitmap& src, int sx1, int sy1,
                       int sx2, int sy2) {
+  if (drawing_skipped) return;
   Transfer(target_.pixels(), {dx1, dy1, dx2, dy2}, src.pixels(), {sx1, sy1, sx2, sy2}, Combine::Copy);
 }
 
 void Canvas::BitBlt(int dx, int dy, int width, int height, const Bitmap& src, int sx, int sy,
                     RasterOp op) {
-  if (width <= 0 || height <= 0) return;
+  if (drawing_skipped || width <= 0 || height <= 0) return;
   Transfer(target_.pixels(), {dx, dy, dx + width, dy + height}, src.pixels(),
            {sx, sy, sx + width, sy + height}, op == RasterOp::Or ? Combine::Or : Combine::Copy);
 }
 
 void Canvas::Draw(int x, int y, const Bitmap& src) {
+  if (drawing_skipped) return;
   Transfer(target_.pixels(), {x, y, x + src.Width(), y + src.Height()}, src.pixels(),
            {0, 0, src.Width(), src.Height()}, src.Transparent() ? Combine::Key : Combine::Copy);
 }
 
 void Canvas::StretchDraw(int x1, int y1, int x2, int y2, const Bitmap& src) {
+  if (drawing_skipped) return;
   Transfer(target_.pixels(), {x1, y1, x2, y2}, src.pixels(), {0, 0, src.Width(), src.Height()},
            src.Transparent() ? Combine::Key : Combine::Copy);
 }

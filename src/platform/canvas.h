@@ -72,6 +72,10 @@ class Canvas {
   std::unique_ptr<CanvasState> state_;
 };
 
+// A run that shows and saves no picture skips the pixel work: every drawing
+// call returns at once, while text is still measured.
+void SkipDrawing(bool skip);
+
 // The font family fontconfig found for one of the game's face names
 // (UTF-8), so a missing Japanese font can be noticed before play.
 std::string MatchedFontFamily(const std::string& sjis_name);

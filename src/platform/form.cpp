@@ -10,7 +10,7 @@ namespace kv {
 namespace {
 
 constexpr Colour kPanelText = Rgb(191, 192, 219);
-constexpr Colour kButtonGrey = Rgb(128, 128, 128);
+constexpr Colour kButtonGrey = kGray;
 constexpr Colour kListHighlight = Rgb(0, 120, 215);
 constexpr Colour kDialogColour = Rgb(36, 36, 54);
 

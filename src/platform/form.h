@@ -40,7 +40,7 @@ struct Image : Control {
 
 struct Label : Control {
   std::string caption;  // Shift-JIS; CR (0x0D) breaks a line
-  Colour colour = Rgb(128, 128, 128);
+  Colour colour = kGray;
   bool transparent = false;  // no background: the parent shows through
   Colour font_colour = kBlack;
   int font_height = 15;  // pixels

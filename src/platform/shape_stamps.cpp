@@ -91,6 +91,8 @@ void Trace(cairo_t* cr, Outline outline, double x1, double y1, double x2, double
 // Shapes up to this size with pens up to this width are stamped. The pen
 // reaches half its width beyond the path.
 constexpr int kStampSide = 256, kStampPen = 16;
+// Lines go every way and length; only the short ones come back often.
+constexpr int kStampLine = 48;
 constexpr int kMargin = kStampPen / 2 + 2;
 constexpr int kScratchSide = kStampSide + 2 * kMargin;
 
@@ -110,9 +112,9 @@ struct Stamp {
   int first_row = 0;        // row r's runs: runs[row_start[first_row + r] ...
 };                          //   ... row_start[first_row + r + 1])
 
-// Fixed pools filled as shapes first appear; once full, further shapes are
-// drawn by the path rasteriser every time.
-constexpr int kStampSlots = 2048;  // a power of two
+// Fixed pools filled as shapes first appear; when they are full they are
+// emptied and filled again with the shapes drawn from then on.
+constexpr int kStampSlots = 16384;  // a power of two
 constexpr int kRowPool = 1 << 18, kRunPool = 1 << 18;
 struct StampStore {
   Stamp slots[kStampSlots];
@@ -141,7 +143,15 @@ std::uint64_t StampKey(const Shape& s, cairo_line_join_t join, cairo_line_cap_t 
 int AnchorX(const Shape& s) { return kMargin + (s.w < 0 ? -s.w : 0); }
 int AnchorY(const Shape& s) { return kMargin + (s.h < 0 ? -s.h : 0); }
 
+void Forget() {
+  StampStore& store = Store();
+  for (Stamp& s : store.slots) s = Stamp{};
+  store.stamps = store.rows = store.run_count = 0;
+}
+
 // Draws the shape once onto a scratch picture and keeps its rows as runs.
+// With the pools full it forgets every stamp and fails: the shape is drawn
+// by the rasteriser this time and stamped the next.
 bool MakeStamp(Stamp& st, const Shape& shape, cairo_line_join_t join, cairo_line_cap_t cap) {
   static cairo_surface_t* scratch =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, kScratchSide, kScratchSide);
@@ -179,7 +189,10 @@ bool MakeStamp(Stamp& st, const Shape& shape, cairo_line_join_t join, cairo_line
   // A shape touching the scratch edge might have been cut: not stamped.
   if (top == 0 || left == 0 || bottom == kScratchSide - 1 || right == kScratchSide - 1) return false;
   const int rows = bottom - top + 1;
-  if (store.rows + rows + 1 > kRowPool) return false;
+  if (store.rows + rows + 1 > kRowPool) {
+    Forget();
+    return false;
+  }
   const int first_row = store.rows;
   int runs = store.run_count;
   for (int r = 0; r < rows; ++r) {
@@ -190,7 +203,10 @@ bool MakeStamp(Stamp& st, const Shape& shape, cairo_line_join_t join, cairo_line
       int end = x + 1;
       while (end <= right && (line[end] & kRgbMask) == v) ++end;
       if (v != 0) {
-        if (runs == kRunPool) return false;
+        if (runs == kRunPool) {
+          Forget();
+          return false;
+        }
         store.runs[runs++] = {std::int16_t(x - ax), std::int16_t(end - x),
                               v == kPenMark ? Ink::Pen : Ink::Brush};
       }
@@ -220,8 +236,14 @@ const Stamp* FindStamp(const Shape& shape, cairo_t* target) {
     Stamp& s = store.slots[i];
     if (s.key == key) return s.rows < 0 ? nullptr : &s;
     if (s.key != 0) continue;
-    if (store.stamps >= kStampSlots / 2) return nullptr;
-    if (!MakeStamp(s, shape, join, cap)) s.rows = -1;
+    if (store.stamps >= kStampSlots / 2) {
+      Forget();
+      return nullptr;
+    }
+    if (!MakeStamp(s, shape, join, cap)) {
+      if (store.stamps == 0) return nullptr;  // forgotten: the slot is free again
+      s.rows = -1;
+    }
     s.key = key;
     ++store.stamps;
     return s.rows < 0 ? nullptr : &s;
@@ -253,8 +275,13 @@ void DrawShape(BitmapPixels& p, Outline outline, int x1, int y1, int x2, int y2,
                Colour pen, const Colour* brush) {
   cairo_t* cr = p.Context();
   const long long w = 0LL + x2 - x1, h = 0LL + y2 - y1;
-  if (std::llabs(w) <= kStampSide && std::llabs(h) <= kStampSide && pen_width <= kStampPen) {
-    if (const Stamp* s = FindStamp({outline, int(w), int(h), pen_width, brush != nullptr}, cr)) {
+  const long long side = outline == Outline::Line ? kStampLine : kStampSide;
+  if (std::llabs(w) <= side && std::llabs(h) <= side && pen_width <= kStampPen) {
+    // A shape cut by the picture's edge is left to the rasteriser, which
+    // clips some shapes' outlines a pixel differently.
+    const Stamp* s = FindStamp({outline, int(w), int(h), pen_width, brush != nullptr}, cr);
+    if (s && x1 + s->left >= 0 && y1 + s->top >= 0 && x1 + s->right <= p.width &&
+        y1 + s->top + s->rows <= p.height) {
       DrawStamp(p, *s, x1, y1, pen, brush);
       return;
     }

@@ -83,6 +83,15 @@ TEST_F(Play, RecordedAutoplayReplaysToTheSameEnd) {
   EXPECT_EQ(replayed, recorded);
 }
 
+// A run that saves no picture skips the drawing; saving one at the last
+// tick draws every tick. The play must not notice.
+TEST_F(Play, DrawnOrNotTheGameEndsAlike) {
+  const std::string more = "--ticks 1500 --seed 6 --autoplay 1";
+  const std::string drawn = Run("", more + " --shot-at 1500 --shot-dir " + dir_ + "/shots");
+  ASSERT_TRUE(fs::exists(dir_ + "/shots/frame-1500.png"));
+  EXPECT_EQ(Run("", more), drawn);
+}
+
 // Recorded play with its seed; the summary of the end state is committed
 // beside it, so a change of behaviour shows as a diff. scripts/record-replay
 // makes a new one.

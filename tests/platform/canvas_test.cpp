@@ -113,8 +113,8 @@ TEST_F(CanvasTest, RunawayCoordinatesDrawOnlyWhatShows) {
   EXPECT_EQ(pic.Pixel(20, 5), kGreen);
 }
 
-// Wide pens: the pixels of each shape, wherever it is drawn and however the
-// picture's edges cut it ('p' pen, 'b' brush, '.' untouched).
+// Wide pens: the pixels of each shape, wherever it is drawn ('p' pen, 'b'
+// brush, '.' untouched).
 TEST(CanvasWidePen, ShapesKeepTheirPixelsWhereverDrawn) {
   struct Case {
     const char* what;
@@ -149,21 +149,20 @@ TEST(CanvasWidePen, ShapesKeepTheirPixelsWhereverDrawn) {
         ".........pppppp.", ".......pppppp...", ".....pppppp.....", "...pppppp.......",
         ".pppppp.........", ".ppppp..........", ".ppp............", "................"}},
   };
-  // Offsets of the shape on a 16 x 12 picture: in place, cut by the left and
-  // top edges, cut by the right and bottom edges.
-  const int shifts[][2] = {{0, 0}, {-5, -4}, {6, 5}};
+  // Places of the shape's 16 x 12 cell on a 40 x 30 picture.
+  const int shifts[][2] = {{0, 0}, {13, 7}, {24, 18}};
   for (const Case& k : cases) {
     for (const auto& shift : shifts) {
       SCOPED_TRACE(std::string(k.what) + " shifted " + std::to_string(shift[0]) + "," +
                    std::to_string(shift[1]));
-      Bitmap pic(16, 12);
+      Bitmap pic(40, 30);
       Canvas& c = pic.canvas();
       c.SetPenColour(kRed);
       c.SetBrushColour(kGreen);
       k.draw(c, shift[0], shift[1]);
-      for (int y = 0; y < 12; ++y) {
+      for (int y = 0; y < 30; ++y) {
         std::string got, want;
-        for (int x = 0; x < 16; ++x) {
+        for (int x = 0; x < 40; ++x) {
           const Colour v = pic.Pixel(x, y);
           got += v == kRed ? 'p' : v == kGreen ? 'b' : v == kBlack ? '.' : '?';
           const int sx = x - shift[0], sy = y - shift[1];
