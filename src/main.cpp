@@ -1,4 +1,5 @@
 // K.V. — program entry: options, the host (window or headless), the game.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +30,22 @@ int Fail(int status, const std::string& message) {
 bool WriteDump(const kv::Game& game, int ticks, const std::string& path) {
   std::string error;
   return kv::WriteFileAtomically(path, kv::DumpState(game, ticks), &error);
+}
+
+// One running game per save folder: a second one would write its save over
+// the first one's when it closes. A folder where the lock file cannot even be
+// made cannot take a save either; saving reports that itself.
+bool HoldSaveFolder(const kv::GamePaths& paths, kv::FileLock* lock, std::string* error) {
+  if (lock->Take(paths.LockFile(), nullptr) == kv::FileLock::Result::kHeldElsewhere) {
+    *error = "the game is already running with the save folder " + paths.SaveFolder();
+    return false;
+  }
+  // Held by this game alone, the folder's temporary files are leftovers of
+  // saves that a crash cut short.
+  kv::RemoveLeftoverTemps(paths.SaveFile());
+  kv::RemoveLeftoverTemps(paths.RecordFile());
+  kv::RemoveLeftoverTemps(paths.SettingsFile());
+  return true;
 }
 
 // Frames listed after the last tick would never be saved: say so at once.
@@ -77,6 +94,11 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
     host.SetBeforeTick([&player](int tick) { player->BeforeTick(tick); });
   }
   int status = host.Run();
+  if (!game->close_save_error.empty()) {
+    // The headless host has printed the message already.
+    if (!host.Headless()) host.ReportError("the game was not saved: " + game->close_save_error);
+    status = 1;
+  }
   // The dump shows the sound as the run left it, before shutdown releases it.
   if (!options.dump_state_path.empty()) {
     if (!WriteDump(*game, host.TicksRun(), options.dump_state_path)) {
@@ -136,6 +158,11 @@ int main(int argc, char** argv) {
   if (!kv::MakeDirectories(paths.SaveFolder())) {
     return Fail(2, "cannot create the save folder " + paths.SaveFolder());
   }
+  kv::FileLock save_folder_lock;
+  if (!HoldSaveFolder(paths, &save_folder_lock, &error)) return Fail(2, error);
+  // Past a file-size limit a write fails with an error, which the save
+  // reports, instead of the signal killing the game mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<kv::InputEvent> script;
   if (!options.script_path.empty()) {
     std::string text;

@@ -6,6 +6,7 @@ std::string GamePaths::SaveFolder() const { return save_dir.empty() ? game_dir +
 
 std::string GamePaths::SaveFile() const { return SaveFolder() + "/my.dat"; }
 
+std::string GamePaths::LockFile() const { return SaveFolder() + "/kv.lock"; }
 std::string GamePaths::SettingsFile() const { return SaveFolder() + "/settings.txt"; }
 
 std::string GamePaths::RecordFile() const {

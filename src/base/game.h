@@ -18,6 +18,7 @@ struct GamePaths {
   // The folder that holds my.dat and the other files the game keeps for the player.
   std::string SaveFolder() const;
   std::string SaveFile() const;
+  std::string LockFile() const;
   std::string SettingsFile() const;  // the window as the player left it
   std::string RecordFile() const;
   std::string Picture(const std::string& name) const;  // game_dir/cg/name
@@ -44,6 +45,11 @@ struct Game : GameState {
   Bitmap pictures[kPictureSlots];
   Bitmap man_frames[kFrameKinds][kFramesPerKind];
   SoundSystem& sound;
+  // Why my.dat must not be written (it could be neither read nor kept aside);
+  // empty when saving is allowed.
+  std::string save_held_back;
+  // What went wrong with the save when the window closed; empty when it was written.
+  std::string close_save_error;
 
   Host& host() const { return form.host(); }
   Bitmap& cg() { return form.cg.picture; }

@@ -7,6 +7,7 @@
 
 #include "base/data_tables.h"
 #include "base/game.h"
+#include "base/saturating.h"
 #include "meta/message_log.h"
 #include "meta/shop.h"
 #include "platform/text.h"
@@ -184,7 +185,7 @@ void ChangeGauge(Game& g, int a, int n) {
 }
 
 void GainMoney(Game& g, int x, int y, int n) {
-  g.my.Money += n;
+  g.my.Money = SaturatedSum(g.my.Money, n);  // a save may hold any sum
   if (n <= 0) return;
   std::string text = "$";
   text += std::to_string(n);

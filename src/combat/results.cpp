@@ -8,6 +8,7 @@
 
 #include "base/data_tables.h"
 #include "base/game.h"
+#include "base/saturating.h"
 #include "combat/damage.h"
 #include "meta/message_log.h"
 #include "platform/canvas.h"
@@ -185,7 +186,7 @@ std::string PayGrade(Game& g, Canvas& c, std::span<const Grade> grades, std::int
   const Grade* grade = FindGrade(grades, value);
   if (!grade || grade->bonus == 0) return std::string();
   const int n = grade->bonus;
-  g.my.Money += n;
+  g.my.Money = SaturatedSum(g.my.Money, n);  // a save may hold any sum
   g.my.TotalScore += n;
   const std::string amount = std::to_string(n);
   if (n > 0) {

@@ -34,7 +34,11 @@ constexpr Purchase kShoppingList[] = {
 }  // namespace
 
 Autoplay::Autoplay(Game& g, int difficulty, Deliver deliver)
-    : g_(g), deliver_(std::move(deliver)), difficulty_(difficulty) {}
+    : g_(g), deliver_(std::move(deliver)), difficulty_(difficulty) {
+  if (difficulty_ == kExtream && g_.my.ClearCount[kHard] == 0) {
+    g_.host().Note("--autoplay 3: EXTREAM opens once HARD has been cleared on this save; playing HARD instead");
+  }
+}
 
 void Autoplay::BeforeTick(int) {
   if (done_) return;

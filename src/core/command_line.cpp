@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/text.h"
+
 namespace kv {
 
 namespace {
@@ -125,7 +127,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       *error = "unknown option '" + a + "' (see --help)";
       ok = false;
     }
-    if (!ok) return false;
+    if (!ok) {
+      *error = Printable(*error);  // it may echo any bytes given
+      return false;
+    }
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include "core/screen_flow.h"
 #include "meta/shop.h"
 #include "platform/canvas.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "sound/sound.h"
 
@@ -99,7 +100,7 @@ bool FormCreate(Game& g, std::string* error) {
   g.form.Timer1.Interval = 90;
   if (!LoadPictureSlots(g, error)) return false;
   ResetMissionFlags(g);
-  LoadSaveAtStartUp(g);
+  if (!LoadSaveAtStartUp(g, error)) return false;
   if (!CutSpriteFrames(g, error)) return false;
   g.HudSlideA = -200;
   g.HudSlideB = -200;
@@ -110,7 +111,8 @@ bool FormCreate(Game& g, std::string* error) {
 
 void FormClose(Game& g) {
   g.click_wait = -1;
-  SaveOrReport(g);
+  g.close_save_error.clear();
+  SaveOrReport(g, &g.close_save_error);
 }
 
 void SkipDrawing(Game& g) {
@@ -130,11 +132,17 @@ void FormDestroy(Game& g) {
   CloseSoundSlots(g);
 }
 
+bool LoadOptionalPicture(Game& g, const std::string& name) {
+  const std::string path = g.paths.Picture(name);
+  std::string error;
+  if (g.form.haikei.picture.LoadFile(path, &error)) return true;
+  if (FileExists(path)) g.host().Note(error + " (skipped; the picture before stays)");
+  return false;
+}
+
 void LoadFullPicture(Game& g, const std::string& name) {
-  Bitmap& loader = g.form.haikei.picture;
-  std::string ignored;
-  if (!loader.LoadFile(g.paths.Picture(name), &ignored)) return;
-  g.FullPicture().canvas().Draw(0, 0, loader);
+  if (!LoadOptionalPicture(g, name)) return;
+  g.FullPicture().canvas().Draw(0, 0, g.form.haikei.picture);
 }
 
 }  // namespace kv

@@ -14,6 +14,9 @@ void FormClose(Game& g);
 // picture the game draws on; it plays exactly the same.
 void SkipDrawing(Game& g);
 void FormDestroy(Game& g);
+// Loads an optional picture (a JPEG screen) into the hidden loader image; a
+// missing one is skipped quietly, a bad one with a note saying why.
+bool LoadOptionalPicture(Game& g, const std::string& name);
 void LoadFullPicture(Game& g, const std::string& name);
 
 }  // namespace kv

@@ -2,9 +2,11 @@
 
 #include "base/data_tables.h"
 #include "base/game.h"
+#include "base/saturating.h"
 #include "combat/actors.h"
 #include "combat/damage.h"
 #include "combat/weapons.h"
+#include "core/main_window.h"
 #include "meta/message_log.h"
 #include "platform/canvas.h"
 #include "scene/effect_table.h"
@@ -28,7 +30,7 @@ constexpr int kStartMagazine[5] = {30, 10, 2, 9, 100};
 
 void StartNewRun(Game& g) {
   tmy& my = g.my;
-  ++my.RunsStarted;
+  my.RunsStarted = SaturatedSum(my.RunsStarted, 1);
   PlayWave(g, 3, "start3.wav");
   my.CurrentWeapon = kAk47;
   my.ShotsFired = my.Hits = my.Chain = my.TotalScore = 0;
@@ -138,11 +140,9 @@ void StartMission(Game& g) {
 }
 
 void LoadSkyPicture(Game& g, const std::string& name) {
-  Bitmap& loader = g.form.haikei.picture;
-  std::string ignored;
-  if (!loader.LoadFile(g.paths.Picture(name), &ignored)) return;
+  if (!LoadOptionalPicture(g, name)) return;
   g.SkyPicture().SetSize(720, g.SkyPicture().Height());
-  g.SkyPicture().canvas().Draw(0, 0, loader);
+  g.SkyPicture().canvas().Draw(0, 0, g.form.haikei.picture);
 }
 
 }  // namespace kv

@@ -16,17 +16,21 @@ void TellSaveFailed(Game& g, const std::string& error) {
   if (!error.empty()) Tell(g, "セーブできませんでした。\r" + error);
 }
 
-// Keeps the unreadable file's bytes beside it and tells the player.
+// Keeps the unreadable file's bytes beside it and tells the player. When
+// they cannot be kept, my.dat is held back: nothing is written over it.
 void SetBrokenSaveAside(Game& g, const std::string& why) {
   const std::string kept = KeepBrokenCopy(g.paths.SaveFile());
   std::string text = "セーブデータが読めませんでした。\r" + why;
-  if (!kept.empty()) text += "\r元のデータは " + kept + " に残してあります。";
+  if (kept.empty()) {
+    g.save_held_back = why;
+    text += "\r元のデータを残せないので、" + g.paths.SaveFile() + " にはセーブしません。";
+  } else {
+    text += "\r元のデータは " + kept + " に残してあります。";
+  }
   Tell(g, text);
 }
 
 void StartFreshRecord(Game& g) {
-  std::string error;
-  if (!LoadNameList(g, &error)) Tell(g, error);
   InitialiseRecord(g);
   InitKindTable(g);
   InitItemTable(g);
@@ -35,37 +39,59 @@ void StartFreshRecord(Game& g) {
 
 }  // namespace
 
-void LoadSaveAtStartUp(Game& g) {
-  if (!FileExists(g.paths.SaveFile())) {
-    StartFreshRecord(g);  // first run
-    return;
+bool LoadSaveAtStartUp(Game& g, std::string* error) {
+  if (!LoadNameList(g, error)) return false;
+  std::string why;
+  switch (LoadGame(g, &why)) {
+    case LoadResult::kLoaded:
+      TellSaveFailed(g, why);  // read, but not written back
+      return true;
+    case LoadResult::kSaveMissing:  // first run
+      break;
+    case LoadResult::kSaveBroken:
+      SetBrokenSaveAside(g, why);
+      break;
+    case LoadResult::kNameListBroken:  // it changed since it was read above
+      *error = why;
+      return false;
   }
-  std::string error;
-  if (LoadGame(g, &error)) {
-    TellSaveFailed(g, error);  // read, but not written back
-    return;
-  }
-  SetBrokenSaveAside(g, error);
   StartFreshRecord(g);
+  return true;
 }
 
 bool ReloadSave(Game& g) {
   std::string error;
-  if (LoadGame(g, &error)) {
-    TellSaveFailed(g, error);
-    return true;
-  }
-  if (FileExists(g.paths.SaveFile())) {
-    SetBrokenSaveAside(g, error);
-  } else {
-    Tell(g, "セーブデータがありません。\r" + error);
+  switch (LoadGame(g, &error)) {
+    case LoadResult::kLoaded:
+      g.save_held_back.clear();  // read at last: saving is safe again
+      TellSaveFailed(g, error);
+      return true;
+    case LoadResult::kSaveMissing:
+      Tell(g, "セーブデータがありません。\r" + error);
+      return false;
+    case LoadResult::kSaveBroken:
+      SetBrokenSaveAside(g, error);
+      return false;
+    case LoadResult::kNameListBroken:
+      Tell(g, error);
+      return false;
   }
   return false;
 }
 
-void SaveOrReport(Game& g) {
-  std::string error;
-  if (!SaveGame(g, &error)) TellSaveFailed(g, error);
+bool SaveOrReport(Game& g, std::string* error) {
+  std::string why;
+  if (!g.save_held_back.empty()) {
+    why = g.paths.SaveFile() + " could not be read, so it was not written over (" +
+          g.save_held_back + ")";
+    Tell(g, "セーブしませんでした。\r" + why);
+  } else if (!SaveGame(g, &why)) {
+    TellSaveFailed(g, why);
+  } else {
+    return true;
+  }
+  if (error) *error = why;
+  return false;
 }
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 
 #include "base/data_tables.h"
 #include "base/game.h"
+#include "base/saturating.h"
 #include "combat/results.h"
 #include "core/main_window.h"
 #include "core/mission_start.h"
@@ -24,7 +25,7 @@ constexpr int kLastMission = 3;
 
 void ShowGameClear(Game& g) {
   const int d = g.my.Difficulty;
-  if (d >= 0 && d < kDifficulties) ++g.my.ClearCount[d];
+  if (d >= 0 && d < kDifficulties) g.my.ClearCount[d] = SaturatedSum(g.my.ClearCount[d], 1);
   LoadFullPicture(g, "ed.jpg");
   PlayWave(g, 3, "clear.wav");
   Canvas& c = g.FullPicture().canvas();

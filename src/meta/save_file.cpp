@@ -5,6 +5,7 @@
 
 #include "base/data_tables.h"
 #include "base/game.h"
+#include "base/saturating.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -315,26 +316,30 @@ bool LoadNameList(Game& g, std::string* error) {
   return true;
 }
 
-bool LoadGame(Game& g, std::string* error) {
+LoadResult LoadGame(Game& g, std::string* error) {
   if (error) error->clear();
   // Everything is read into scratch first: a broken file changes nothing.
   std::string text;
-  if (!ReadWholeFile(g.paths.SaveFile(), &text, error)) return false;
+  switch (ReadFileIfThere(g.paths.SaveFile(), &text, error)) {
+    case FileRead::kRead: break;
+    case FileRead::kMissing: return LoadResult::kSaveMissing;
+    case FileRead::kUnreadable: return LoadResult::kSaveBroken;
+  }
   tmy my = g.my;
   tman man = g.actors[0];
-  if (!ParseSave(text, &my, &man, error)) return false;
+  if (!ParseSave(text, &my, &man, error)) return LoadResult::kSaveBroken;
   std::string syllables[kSyllableCount];
-  if (!ReadNameList(g, syllables, error)) return false;
+  if (!ReadNameList(g, syllables, error)) return LoadResult::kNameListBroken;
 
   g.my = my;
   g.actors[0] = man;
   for (int i = 0; i < kSyllableCount; ++i) g.name_syllables[i] = std::move(syllables[i]);
-  g.my.LoadCount += 1;
+  g.my.LoadCount = SaturatedSum(g.my.LoadCount, 1);
   // The game is loaded even when this save fails; the message tells of it.
   SaveGame(g, error);
   InitKindTable(g);
   InitItemTable(g);
-  return true;
+  return LoadResult::kLoaded;
 }
 
 bool SaveGame(Game& g, std::string* error) {

@@ -5,11 +5,18 @@ namespace kv {
 
 struct Game;
 
+// How a load ended; anything but kLoaded changes nothing in the game.
+enum class LoadResult {
+  kLoaded,
+  kSaveMissing,     // no my.dat
+  kSaveBroken,      // my.dat is there but could not be read or understood
+  kNameListBroken,  // name.dat, which is game data, not the player's
+};
 // Reads my.dat and name.dat, raises LoadCount, saves, fills the tables. A
-// missing or broken file returns false with *error naming the file and line,
-// and nothing in the game is changed. When only the save that follows the
-// load fails, the game is loaded: true, with *error telling of the save.
-bool LoadGame(Game& g, std::string* error);
+// missing or broken file leaves *error naming the file and line. When only
+// the save that follows the load fails, the game is loaded, with *error
+// telling of the save.
+LoadResult LoadGame(Game& g, std::string* error);
 // Writes my.dat crash-safely, then the record file; a failed write leaves
 // the previous file as it was and returns false with *error.
 bool SaveGame(Game& g, std::string* error);

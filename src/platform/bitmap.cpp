@@ -19,10 +19,49 @@ namespace kv {
 
 namespace {
 
-// Anything larger is a broken or hostile header, not one of our pictures.
-constexpr int kMaxSide = 16384;
+// No picture of the game comes near this; a larger one is a broken or
+// hostile header, refused before any decoder allocates its pixels.
+constexpr long kMaxPictureSide = 4096;
 
-bool SizeAllowed(long w, long h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide; }
+bool SizeAllowed(long w, long h) {
+  return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide;
+}
+
+std::string SizeRefused(long w, long h) {
+  return "picture size " + std::to_string(w) + " x " + std::to_string(h) + " out of range (at most " +
+         std::to_string(kMaxPictureSide) + " a side)";
+}
+
+std::uint32_t LittleEndian(const std::string& bytes, size_t at, int size) {
+  std::uint32_t v = 0;
+  for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + size_t(i)]);
+  return v;
+}
+
+// The size a BMP header declares, read before SDL sees the file: the old
+// 12-byte header holds 16-bit sides, every later one 32-bit signed sides
+// (a negative height means rows from the top).
+bool BmpSize(const std::string& bytes, long* w, long* h, std::string* why) {
+  constexpr size_t kFileHeader = 14;
+  if (bytes.size() < kFileHeader + 12 || bytes.compare(0, 2, "BM") != 0) {
+    *why = "not a BMP picture";
+    return false;
+  }
+  const std::uint32_t info_size = LittleEndian(bytes, kFileHeader, 4);
+  if (info_size == 12) {
+    *w = long(LittleEndian(bytes, 18, 2));
+    *h = long(LittleEndian(bytes, 20, 2));
+    return true;
+  }
+  if (info_size < 16 || bytes.size() < kFileHeader + 16) {
+    *why = "broken BMP header";
+    return false;
+  }
+  *w = long(std::int32_t(LittleEndian(bytes, 18, 4)));
+  const long height = long(std::int32_t(LittleEndian(bytes, 22, 4)));
+  *h = height < 0 ? -height : height;
+  return true;
+}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -39,21 +78,22 @@ struct Decoded {
   std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row after row
 };
 
-bool DecodeBmp(const std::string& path, Decoded* out, std::string* error) {
-  SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-  if (!loaded) {
-    *error = "cannot load " + path + ": " + SDL_GetError();
+bool DecodeBmp(const std::string& bytes, Decoded* out, std::string* why) {
+  long w = 0, h = 0;
+  if (!BmpSize(bytes, &w, &h, why)) return false;
+  if (!SizeAllowed(w, h)) {
+    *why = SizeRefused(w, h);
     return false;
   }
-  if (!SizeAllowed(loaded->w, loaded->h)) {
-    SDL_FreeSurface(loaded);
-    *error = "cannot load " + path + ": picture size out of range";
+  SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+  if (!loaded) {
+    *why = SDL_GetError();
     return false;
   }
   SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
   SDL_FreeSurface(loaded);
   if (!rgb) {
-    *error = "cannot convert " + path + ": " + SDL_GetError();
+    *why = SDL_GetError();
     return false;
   }
   out->width = rgb->w;
@@ -71,11 +111,11 @@ bool DecodeBmp(const std::string& path, Decoded* out, std::string* error) {
 }
 
 // libjpeg's default error handler exits the process; this one jumps back to
-// the loader, and counts warnings, since a truncated file is only a warning.
+// the loader, on warnings too, since a truncated file is only a warning (and
+// decoding the rest of a broken file is wasted time).
 struct JpegErrors {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
-  int warnings = 0;
   char message[JMSG_LENGTH_MAX] = {};
 };
 
@@ -87,11 +127,11 @@ void JpegFatal(j_common_ptr info) {
 
 void JpegMessage(j_common_ptr info, int level) {
   if (level >= 0) return;  // trace messages
-  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-  if (errors->warnings++ == 0) info->err->format_message(info, errors->message);
+  JpegFatal(info);
 }
 
-// Kept free of C++ objects with destructors between setjmp and longjmp.
+// Kept free of C++ objects with destructors between setjmp and longjmp. A
+// size out of range returns false with an empty message and the size in *out.
 bool DecodeJpegBytes(const std::string& bytes, Decoded* out, char* message, size_t message_size) {
   jpeg_decompress_struct info;
   JpegErrors errors;
@@ -107,8 +147,9 @@ bool DecodeJpegBytes(const std::string& bytes, Decoded* out, char* message, size
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   jpeg_read_header(&info, TRUE);
   if (!SizeAllowed(info.image_width, info.image_height)) {
+    out->width = int(info.image_width);
+    out->height = int(info.image_height);
     jpeg_destroy_decompress(&info);
-    std::snprintf(message, message_size, "picture size out of range");
     return false;
   }
   info.out_color_space = JCS_RGB;
@@ -129,22 +170,14 @@ bool DecodeJpegBytes(const std::string& bytes, Decoded* out, char* message, size
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  if (errors.warnings > 0) {
-    std::snprintf(message, message_size, "%s", errors.message);
-    return false;
-  }
   return true;
 }
 
-bool DecodeJpeg(const std::string& path, Decoded* out, std::string* error) {
-  std::string bytes;
-  if (!ReadWholeFile(path, &bytes, error)) return false;
+bool DecodeJpeg(const std::string& bytes, Decoded* out, std::string* why) {
   char message[JMSG_LENGTH_MAX + 32] = {};
-  if (!DecodeJpegBytes(bytes, out, message, sizeof message)) {
-    *error = "cannot load " + path + ": " + message;
-    return false;
-  }
-  return true;
+  if (DecodeJpegBytes(bytes, out, message, sizeof message)) return true;
+  *why = message[0] ? std::string(message) : SizeRefused(out->width, out->height);
+  return false;
 }
 
 void PutLe(std::string& out, std::uint32_t v, int bytes) {
@@ -161,8 +194,8 @@ BitmapPixels::~BitmapPixels() {
 }
 
 void BitmapPixels::Resize(int w, int h) {
-  w = std::clamp(w, 0, kMaxSide);
-  h = std::clamp(h, 0, kMaxSide);
+  w = std::clamp(w, 0, int(kMaxPictureSide));
+  h = std::clamp(h, 0, int(kMaxPictureSide));
   cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   unsigned char* fresh_data = cairo_image_surface_get_data(fresh);
   int fresh_stride = cairo_image_surface_get_stride(fresh);
@@ -214,20 +247,24 @@ Bitmap::Bitmap(int width, int height) : pixels_(std::make_unique<BitmapPixels>(w
 Bitmap::~Bitmap() = default;
 
 bool Bitmap::LoadFile(const std::string& path, std::string* error) {
-  std::string ignored;
-  std::string& why = error ? *error : ignored;
-  std::string lower = Lower(path);
+  std::string bytes;
+  return ReadWholeFile(path, &bytes, error) && LoadBytes(path, bytes, error);
+}
+
+bool Bitmap::LoadBytes(const std::string& name, const std::string& bytes, std::string* error) {
+  const std::string lower = Lower(name);
   Decoded decoded;
-  bool ok;
+  std::string why = "not a .bmp or .jpg picture";
+  bool ok = false;
   if (EndsWith(lower, ".bmp")) {
-    ok = DecodeBmp(path, &decoded, &why);
+    ok = DecodeBmp(bytes, &decoded, &why);
   } else if (EndsWith(lower, ".jpg") || EndsWith(lower, ".jpeg")) {
-    ok = DecodeJpeg(path, &decoded, &why);
-  } else {
-    why = "cannot load " + path + ": not a .bmp or .jpg picture";
-    ok = false;
+    ok = DecodeJpeg(bytes, &decoded, &why);
   }
-  if (!ok) return false;
+  if (!ok) {
+    if (error) *error = "cannot load " + name + ": " + why;
+    return false;
+  }
   BitmapPixels& p = *pixels_;
   if (p.width != decoded.width || p.height != decoded.height) p.Resize(decoded.width, decoded.height);
   p.BeginDirect();

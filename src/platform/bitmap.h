@@ -24,6 +24,8 @@ class Bitmap {
   // picture. On failure the old picture stays and *error says why, naming
   // the file.
   bool LoadFile(const std::string& path, std::string* error);
+  // The same for a file's bytes already read; `name` chooses the kind.
+  bool LoadBytes(const std::string& name, const std::string& bytes, std::string* error);
   bool SavePng(const std::string& path, std::string* error) const;
   // Writes a 24-bit BMP (used by the asset generator).
   bool SaveBmp(const std::string& path, std::string* error) const;

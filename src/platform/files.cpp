@@ -1,18 +1,34 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace kv {
 
 namespace {
+
+// A temporary file is named after its target: "my.dat.tmp-" and six letters
+// or digits from mkstemp.
+constexpr const char* kTempInfix = ".tmp-";
+constexpr size_t kTempLetters = 6;
+
+bool IsTempOf(const std::string& name, const std::string& target) {
+  const std::string prefix = target + kTempInfix;
+  if (name.size() != prefix.size() + kTempLetters || name.compare(0, prefix.size(), prefix) != 0) {
+    return false;
+  }
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  }
+  return true;
+}
 
 std::string SystemError(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
@@ -55,24 +71,37 @@ bool FileExists(const std::string& path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  return ReadFileIfThere(path, bytes, error) == FileRead::kRead;
+}
+
+FileRead ReadFileIfThere(const std::string& path, std::string* bytes, std::string* error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const bool missing = errno == ENOENT;
     if (error) *error = SystemError("cannot open", path);
-    return false;
+    return missing ? FileRead::kMissing : FileRead::kUnreadable;
   }
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) {
-    if (error) *error = "cannot read " + path;
-    return false;
+  std::string all;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (error) *error = SystemError("cannot read", path);
+      close(fd);
+      return FileRead::kUnreadable;
+    }
+    all.append(chunk, size_t(n));
   }
-  *bytes = all.str();
-  return true;
+  close(fd);
+  *bytes = std::move(all);
+  return FileRead::kRead;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes,
                          std::string* error) {
-  std::string temp = path + ".tmp-XXXXXX";
+  std::string temp = path + kTempInfix + "XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) {
     if (error) *error = SystemError("cannot create a temporary file for", path);
@@ -114,6 +143,17 @@ std::string KeepBrokenCopy(const std::string& path) {
   return name;
 }
 
+void RemoveLeftoverTemps(const std::string& path) {
+  const std::filesystem::path target(path);
+  const std::string name = target.filename().string();
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(FolderOf(path), ec)) {
+    if (IsTempOf(entry.path().filename().string(), name) && entry.is_regular_file(ec)) {
+      std::filesystem::remove(entry.path(), ec);
+    }
+  }
+}
+
 bool IsFolder(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_directory(path, ec);
@@ -134,6 +174,28 @@ std::string ProgramDirectory() {
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return ".";
   return exe.parent_path().string();
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) close(fd_);
+}
+
+FileLock::Result FileLock::Take(const std::string& path, std::string* error) {
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error) *error = SystemError("cannot open", path);
+    return Result::kFailed;
+  }
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const Result result = errno == EWOULDBLOCK ? Result::kHeldElsewhere : Result::kFailed;
+    if (error) *error = SystemError("cannot lock", path);
+    close(fd);
+    return result;
+  }
+  if (fd_ >= 0) close(fd_);
+  fd_ = fd;
+  return Result::kTaken;
 }
 
 }  // namespace kv

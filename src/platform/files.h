@@ -8,6 +8,10 @@ bool IsFolder(const std::string& path);
 // The program may create and replace files in the folder.
 bool IsWritableFolder(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);
+// What reading a file found: a file that is not there is told apart from one
+// that is there but cannot be read (no permission, an I/O error, a folder).
+enum class FileRead { kRead, kMissing, kUnreadable };
+FileRead ReadFileIfThere(const std::string& path, std::string* bytes, std::string* error);
 // Writes a temporary file in the same folder, flushes it to disk and renames
 // it over `path`, so a failed write leaves the previous file intact.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes,
@@ -15,8 +19,27 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes,
 // Copies `path` to `path` + ".broken" (or ".broken.2", ".broken.3", ... when
 // that exists) and returns the name used; empty on failure.
 std::string KeepBrokenCopy(const std::string& path);
+// Removes the temporary files that an interrupted write of `path` left
+// beside it (only names WriteFileAtomically makes for that very file).
+void RemoveLeftoverTemps(const std::string& path);
 bool MakeDirectories(const std::string& path);
 // The folder of the running program, ending without a separator.
 std::string ProgramDirectory();
+
+// An exclusive lock on a file (flock) for as long as the object lives. The
+// kernel drops it when its holder exits or dies, so a stale lock file never
+// blocks anyone.
+class FileLock {
+ public:
+  enum class Result { kTaken, kHeldElsewhere, kFailed };
+  FileLock() = default;
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  Result Take(const std::string& path, std::string* error);
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace kv

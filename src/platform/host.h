@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace kv {
@@ -34,6 +35,10 @@ class Host {
 
   // A fatal start-up problem: a dialog in a window, standard error headless.
   virtual void ReportError(const std::string& utf8_text) = 0;
+
+  // A note for whoever started the game, on standard error only: nothing to
+  // answer, the game goes on.
+  void Note(const std::string& utf8_text) const { std::fprintf(stderr, "kv: %s\n", utf8_text.c_str()); }
 };
 
 }  // namespace kv

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/text.h"
+
 namespace kv {
 
 namespace {
@@ -115,7 +117,7 @@ bool ParseInputScript(const std::string& text, std::vector<InputEvent>* events, 
       }
     }
     if (!why.empty()) {
-      if (error) *error = "line " + std::to_string(number) + ": " + why;
+      if (error) *error = "line " + std::to_string(number) + ": " + Printable(why);
       events->clear();
       return false;
     }

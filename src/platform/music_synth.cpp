@@ -57,27 +57,36 @@ struct MusicSynth::Impl {
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;
 
-  // The synthesiser is made on the first music, so a game that never plays
-  // any never loads the soundfont.
-  bool EnsureSynth() {
-    if (synth_tried) return synth != nullptr;
-    synth_tried = true;
-    std::string font = soundfont;
-    for (const char* candidate : kSystemSoundfonts) {
-      if (font.empty() && FileExists(candidate)) font = candidate;
-    }
-    if (font.empty() || !FileExists(font)) return false;
+  // Makes the synthesiser with `font`; settings and synth stay null when the
+  // soundfont cannot be had.
+  static void MakeSynth(const std::string& font, fluid_settings_t** settings_out,
+                        fluid_synth_t** synth_out) {
+    if (font.empty() || !FileExists(font)) return;
     QuietLibrary();
-    settings = new_fluid_settings();
-    if (!settings) return false;
+    fluid_settings_t* settings = new_fluid_settings();
+    if (!settings) return;
     fluid_settings_setnum(settings, "synth.sample-rate", kRate);
     fluid_settings_setint(settings, "synth.cpu-cores", 1);
-    synth = new_fluid_synth(settings);
+    fluid_synth_t* synth = new_fluid_synth(settings);
     if (synth && fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
       delete_fluid_synth(synth);
       synth = nullptr;
     }
-    return synth != nullptr;
+    if (!synth) {
+      delete_fluid_settings(settings);
+      return;
+    }
+    *settings_out = settings;
+    *synth_out = synth;
+  }
+
+  // The soundfont chosen by --soundfont, else the system's.
+  std::string Soundfont() const {
+    if (!soundfont.empty()) return soundfont;
+    for (const char* candidate : kSystemSoundfonts) {
+      if (FileExists(candidate)) return candidate;
+    }
+    return {};
   }
 
   void DropPlayer() {
@@ -120,9 +129,28 @@ bool MusicSynth::LoadFile(const std::string& path) {
   const bool midi = FileExists(path) && fluid_is_midifile(path.c_str()) &&
                     ReadWholeFile(path, &bytes, &error) && bytes.size() <= kMaxMidiBytes &&
                     WholeMidiFile(bytes);
+  std::string font;
+  {
+    std::lock_guard<std::mutex> hold(m.lock);
+    m.DropPlayer();
+    if (!midi || !m.device_set) return false;
+    // The synthesiser is made on the first music, so a game that never plays
+    // any never loads the soundfont.
+    if (!m.synth_tried) font = m.Soundfont();
+    m.synth_tried = true;
+  }
+  if (!font.empty()) {
+    // Loading the soundfont takes a while: it happens outside the lock, so
+    // the sound effects play on meanwhile.
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    Impl::MakeSynth(font, &settings, &synth);
+    std::lock_guard<std::mutex> hold(m.lock);
+    m.settings = settings;
+    m.synth = synth;
+  }
   std::lock_guard<std::mutex> hold(m.lock);
-  m.DropPlayer();
-  if (!midi || !m.device_set || !m.EnsureSynth()) return false;
+  if (!m.synth) return false;
   m.player = new_fluid_player(m.synth);
   if (m.player && fluid_player_add_mem(m.player, bytes.data(), bytes.size()) == FLUID_OK) return true;
   m.DropPlayer();

@@ -56,7 +56,54 @@ void Convert(iconv_t cd, std::string_view in, std::string_view replacement, bool
   out.append(buffer, size_t(dst - buffer));
 }
 
+// Length of the well-formed UTF-8 sequence of a printable character at the
+// start of `bytes`, or 0.
+size_t PrintableSequence(std::string_view bytes) {
+  const auto at = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u; };
+  const unsigned lead = at(0);
+  if (lead >= 0x20 && lead < 0x7F) return 1;
+  // The range the second byte must lie in, by lead byte; C2 80..9F are the C1 controls.
+  struct Lead {
+    unsigned first, last;
+    size_t length;
+    unsigned low, high;
+  };
+  constexpr Lead kLeads[] = {
+      {0xC2, 0xC2, 2, 0xA0, 0xBF}, {0xC3, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF},
+      {0xE1, 0xEC, 3, 0x80, 0xBF}, {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF},
+      {0xF0, 0xF0, 4, 0x90, 0xBF}, {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+  };
+  for (const Lead& l : kLeads) {
+    if (lead < l.first || lead > l.last) continue;
+    if (at(1) < l.low || at(1) > l.high) return 0;
+    for (size_t i = 2; i < l.length; ++i) {
+      if (at(i) < 0x80 || at(i) > 0xBF) return 0;
+    }
+    return l.length;
+  }
+  return 0;
+}
+
 }  // namespace
+
+std::string Printable(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  while (!bytes.empty()) {
+    size_t n = PrintableSequence(bytes);
+    if (n > 0) {
+      out.append(bytes.substr(0, n));
+    } else {
+      const auto b = static_cast<unsigned char>(bytes[0]);
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+      n = 1;
+    }
+    bytes.remove_prefix(n);
+  }
+  return out;
+}
 
 std::string Sjis(std::string_view utf8) {
   std::string out;

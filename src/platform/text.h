@@ -14,4 +14,9 @@ std::string ToUtf8(std::string_view sjis);
 // The same into a buffer the caller keeps, so its room is reused.
 void ToUtf8(std::string_view sjis, std::string& out);
 
+// Bytes from outside (a script line, an option) made safe to echo in a
+// message: UTF-8 text stays as it is; control bytes, C1 controls and bytes
+// that are not UTF-8 become \xNN, so nothing can cut or garble the message.
+std::string Printable(std::string_view bytes);
+
 }  // namespace kv

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/game.h"
+#include "base/saturating.h"
 #include "platform/canvas.h"
 #include "scene/effect_kinds.h"
 
@@ -46,8 +47,11 @@ int AtLeast(int v, int floor) { return v < floor ? floor : v; }
 int AtMost(int v, int ceiling) { return v > ceiling ? ceiling : v; }
 
 double Radians(int degrees) { return degrees * 3.1415 / 180; }
-// A coordinate d along a direction from c, truncated toward zero.
-int Along(int c, double trig, int d) { return c + int(trig * d); }
+// A coordinate d along a direction from c, truncated toward zero; worked out
+// wide, since particle sizes follow the saved level.
+int Along(int c, double trig, long long d) {
+  return Saturated(c + static_cast<long long>(trig * static_cast<double>(d)));
+}
 
 void Circle(Canvas& c, int cx, int cy, int r) { c.Ellipse(cx - r, cy - r, cx + r, cy + r); }
 
@@ -350,7 +354,7 @@ void StepShockRing(Game& g, EffectStep& s) {
     for (int p = 0; p < 10; ++p) {
       Particle q = ParticleOf(g, s.slot, p);
       q.angle = g.Random(360);
-      q.size = g.Random(20) + g.my.Level + 10;
+      q.size = Saturated(g.Random(20) + static_cast<long long>(g.my.Level) + 10);
       q.life = g.Random(9) + 1;
       if (direct) {
         q.speed = g.Random(15) + 15;
@@ -373,7 +377,8 @@ void StepShockRing(Game& g, EffectStep& s) {
     if (direct) {
       c.SetPenWidth(AtLeast(8 - q.life, 1));
       c.MoveTo(Along(cx, cos_a, q.distance - q.size / 2), Along(cy, sin_a, q.distance - q.size / 2));
-      c.LineTo(Along(cx, cos_a, q.distance + q.size), Along(cy, sin_a, q.distance + q.size));
+      const long long tip = static_cast<long long>(q.distance) + q.size;
+      c.LineTo(Along(cx, cos_a, tip), Along(cy, sin_a, tip));
     } else {
       const int w = AtLeast(5 - q.life, 1);
       c.SetBrushColour(c.PenColour());

@@ -1,4 +1,5 @@
 // Kills, chain pay, the mission clear, the result screen's grades and the ranking.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 
 #include "base/data_tables.h"
 #include "base/game.h"
+#include "combat/damage.h"
 #include "combat/results.h"
 #include "core/screen_flow.h"
 #include "platform/canvas.h"
@@ -317,6 +319,22 @@ TEST_F(ResultsTest, PenaltyNeverLeavesMoneyBelowZero) {
   EXPECT_EQ(g.last_result.time_grade, "TOO BAD");
   EXPECT_EQ(g.my.Money, 0);
   EXPECT_EQ(g.my.TotalScore, 300 - 2000);
+}
+
+// A save may hold any sum: a penalty at the bottom of the range and pay at
+// the top stop there instead of wrapping.
+TEST_F(ResultsTest, MoneyFromASaveAtTheEndsOfTheRangeDoesNotWrap) {
+  g.my.Money = INT_MIN;
+  g.MissionSeconds = 200;
+  ShowResultScreen(g);
+  EXPECT_EQ(g.last_result.time_grade, "TOO BAD");
+  EXPECT_EQ(g.my.Money, 0);
+  g.my.Money = INT_MAX;
+  GainMoney(g, 300, 300, 100);
+  EXPECT_EQ(g.my.Money, INT_MAX);
+  g.my.Money = INT_MIN;
+  GainMoney(g, 300, 300, -100);
+  EXPECT_EQ(g.my.Money, INT_MIN);
 }
 
 TEST_F(ResultsTest, ResultScreenEndsTheMission) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/mission_start.h"
+#include "core/screen_flow.h"
 #include "platform/text.h"
 #include "support/test_game.h"
 
@@ -99,6 +102,23 @@ TEST(MissionStart, RetryOfTheFirstMissionKeepsTheRun) {
   EXPECT_EQ(g.my.items_owned[4], 1);
   EXPECT_FALSE(g.sound.Requested("start3.wav"));
   EXPECT_FALSE(g.sound.Requested("start2.wav"));
+}
+
+// The run and clear counters come from the save and may stand anywhere.
+TEST(MissionStart, RunAndClearCountsFromASaveStopAtTheTopOfTheRange) {
+  for (const int saved : {4, INT_MAX}) {
+    TestGame t;
+    Game& g = t.g();
+    g.my.Difficulty = kHard;
+    g.my.RunsStarted = saved;
+    g.my.ClearCount[kHard] = saved;
+    StartMission(g);  // the first mission of a run
+    g.my.Mission = 3;
+    LeaveResultScreen(g);  // after the last mission: the game clear
+    const int raised = saved == INT_MAX ? INT_MAX : saved + 1;
+    EXPECT_EQ(g.my.RunsStarted, raised);
+    EXPECT_EQ(g.my.ClearCount[kHard], raised);
+  }
 }
 
 }  // namespace

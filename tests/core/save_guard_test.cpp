@@ -68,5 +68,51 @@ TEST(SaveGuard, LoadKeyWithAnUnreadableSaveKeepsTheMissionGoing) {
   EXPECT_TRUE(fs::exists(g.paths.SaveFile() + ".broken"));
 }
 
+// A my.dat that is there but cannot be read: a folder, and a file whose reading
+// fails with an I/O error as a failing disk's would (this process's own
+// memory at address 0). Neither can be kept aside, so neither may be written.
+TEST(SaveGuard, SaveThatCanNeitherBeReadNorKeptIsNeverWritten) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& save);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"folder", [](const std::string& save) { fs::create_directory(save); }, "Is a directory"},
+      {"I/O error", [](const std::string& save) { fs::create_symlink("/proc/self/mem", save); },
+       "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    TestGame t(false);
+    Game& g = t.g();
+    const std::string save = g.paths.SaveFile();
+    c.make(save);
+    std::string error;
+    ASSERT_TRUE(FormCreate(g, &error)) << error;
+    EXPECT_EQ(g.actors[0].hp_max, 30) << c.what;  // plays on with a fresh record
+    EXPECT_NE(g.save_held_back.find(save), std::string::npos) << g.save_held_back;
+    EXPECT_NE(g.save_held_back.find(c.reason), std::string::npos) << g.save_held_back;
+
+    for (bool answer : {true, true, false}) t.host().QueueAnswer(answer);
+    FormKeyDown(g, vk::kF1);  // a wipe does not write over it either
+    t.form().Close();
+    EXPECT_NE(g.close_save_error.find(save), std::string::npos) << g.close_save_error;
+    EXPECT_EQ(fs::is_symlink(save), std::string(c.what) != "folder") << c.what;
+    EXPECT_TRUE(fs::exists(save)) << c.what;
+    for (const auto& entry : fs::directory_iterator(t.save_dir())) {
+      if (entry.path() != save) ADD_FAILURE() << c.what << ": wrote " << entry.path();
+    }
+  }
+}
+
+TEST(SaveGuard, FailedSaveAtCloseIsKeptForTheExitStatus) {
+  TestGame t;
+  Game& g = t.g();
+  fs::remove(g.paths.SaveFile());
+  fs::create_directory(g.paths.SaveFile());  // the rename over it fails
+  t.form().Close();
+  EXPECT_NE(g.close_save_error.find("my.dat"), std::string::npos) << g.close_save_error;
+}
+
 }  // namespace
 }  // namespace kv

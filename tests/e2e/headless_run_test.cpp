@@ -57,6 +57,7 @@ TEST_F(HeadlessRun, BadInputIsRefusedWithStatus2) {
       {"--ticks many", "--ticks"},
       {"--frobnicate", "--frobnicate"},
       {"--shot-at 2,x", "--shot-at"},
+      {"'--fr\x1b[2Job\xff'", "unknown option '--fr\\x1b[2Job\\xff'"},
   };
   for (const auto& c : cases) {
     const RunResult r = RunKv(Args(c.args));
@@ -80,6 +81,23 @@ TEST_F(HeadlessRun, MissingRequiredPictureNamesTheFileAndExits1) {
     EXPECT_EQ(r.status, 1) << missing;
     EXPECT_NE(r.err.find(missing), std::string::npos) << r.err;
   }
+}
+
+TEST_F(HeadlessRun, AutoplayOfExtreamBeforeAHardClearSaysItPlaysHard) {
+  const RunResult r = RunKv(Args("--ticks 2 --autoplay 3"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("playing HARD instead"), std::string::npos) << r.err;
+}
+
+TEST_F(HeadlessRun, BadOptionalPictureIsSkippedWithANote) {
+  const std::string game = dir_ + "/game";
+  fs::create_directories(game);
+  fs::copy(std::string(KV_GAME_DIR) + "/cg", game + "/cg", fs::copy_options::recursive);
+  fs::create_directory_symlink(std::string(KV_GAME_DIR) + "/dat", game + "/dat");
+  WriteText(game + "/cg/cr.jpg", "not a picture");
+  const RunResult r = RunKv("--headless --ticks 2 --data " + game + " --save-dir " + dir_ + "/save");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(game + "/cg/cr.jpg"), std::string::npos) << r.err;
 }
 
 TEST_F(HeadlessRun, FolderWithoutAGameIsNamed) {

@@ -189,7 +189,7 @@ TEST_F(SaveFileTest, LoadRaisesLoadCountAndSavesAtOnce) {
   ASSERT_TRUE(SaveGame(g, &error)) << error;
   g.my.Money = 0;
 
-  ASSERT_TRUE(LoadGame(g, &error)) << error;
+  ASSERT_EQ(LoadGame(g, &error), LoadResult::kLoaded) << error;
   EXPECT_EQ(error, "");
   EXPECT_EQ(g.my.Money, 1234);
   EXPECT_EQ(g.my.LoadCount, 42);
@@ -197,6 +197,11 @@ TEST_F(SaveFileTest, LoadRaisesLoadCountAndSavesAtOnce) {
   EXPECT_FALSE(g.name_syllables[0].empty());
   EXPECT_FALSE(g.name_syllables[kSyllableCount - 1].empty());
   EXPECT_EQ(g.items[9].name, Sjis("P220"));  // the tables are filled
+
+  g.my.LoadCount = INT_MAX;  // a crafted save: the count stays at the top
+  ASSERT_TRUE(SaveGame(g, &error)) << error;
+  ASSERT_EQ(LoadGame(g, &error), LoadResult::kLoaded) << error;
+  EXPECT_EQ(g.my.LoadCount, INT_MAX);
 }
 
 TEST_F(SaveFileTest, BrokenOrMissingSaveLoadsNothing) {
@@ -208,7 +213,7 @@ TEST_F(SaveFileTest, BrokenOrMissingSaveLoadsNothing) {
   const std::string before = SaveText(g);
 
   std::string error;
-  EXPECT_FALSE(LoadGame(g, &error));
+  EXPECT_EQ(LoadGame(g, &error), LoadResult::kSaveBroken);
   EXPECT_EQ(error, "my.dat line 1201: not a number");
   EXPECT_EQ(SaveText(g), before);
   EXPECT_EQ(g.name_syllables[0], "");
@@ -216,7 +221,7 @@ TEST_F(SaveFileTest, BrokenOrMissingSaveLoadsNothing) {
 
   std::filesystem::remove(g.paths.SaveFile());
   error.clear();
-  EXPECT_FALSE(LoadGame(g, &error));
+  EXPECT_EQ(LoadGame(g, &error), LoadResult::kSaveMissing);
   EXPECT_NE(error.find("my.dat"), std::string::npos) << error;
   EXPECT_EQ(SaveText(g), before);
 }
@@ -231,13 +236,13 @@ TEST(NameList, MissingOrShortNameListIsAnError) {
   WriteFile(g.paths.SaveFile(), DistinctSave());
 
   std::string error;
-  EXPECT_FALSE(LoadGame(g, &error));
+  EXPECT_EQ(LoadGame(g, &error), LoadResult::kNameListBroken);
   EXPECT_NE(error.find("name.dat"), std::string::npos) << error;
 
   std::string names;
   for (int i = 0; i < 10; ++i) names += "\x83\x41\r\n";
   WriteFile(g.paths.Data("name.dat"), names);
-  EXPECT_FALSE(LoadGame(g, &error));
+  EXPECT_EQ(LoadGame(g, &error), LoadResult::kNameListBroken);
   EXPECT_EQ(error, "name.dat line 11: missing, the file ends before it");
   EXPECT_FALSE(LoadNameList(g, &error));
   EXPECT_EQ(g.my.Money, 0);  // my.dat was fine, but nothing was taken

@@ -71,5 +71,25 @@ TEST(InputScript, BadLinesNameTheirLine) {
   }
 }
 
+// A bad word is echoed in the message: control bytes, a NUL and bytes that
+// are not UTF-8 come out escaped, UTF-8 text as it is.
+TEST(InputScript, EchoedWordsAreEscaped) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text, error;
+  } cases[] = {
+      {"1 ju\0mp 5\n"s, "line 1: unknown event 'ju\\x00mp'"},
+      {"1 key \x1b[2J\x7f\n", "line 1: bad key code '\\x1b[2J\\x7f'"},
+      {"1 key \xff\xc3(\xc2\x9b\n", "line 1: bad key code '\\xff\\xc3(\\xc2\\x9b'"},
+      {"1 key \xe3\x82\xad\xc3\xa9\n", "line 1: bad key code '\xe3\x82\xad\xc3\xa9'"},
+  };
+  for (const auto& c : cases) {
+    std::vector<InputEvent> events;
+    std::string error;
+    EXPECT_FALSE(ParseInputScript(c.text, &events, &error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 }  // namespace
 }  // namespace kv

@@ -1,5 +1,6 @@
 // What the effects put on the picture and the glow layer.
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -122,6 +123,20 @@ TEST_F(SceneTest, BloodSplashesAroundItsAnchor) {
   EXPECT_LT(blood.right, 400 + 40);
   EXPECT_GT(blood.top, 300 - 40);
   EXPECT_LT(blood.bottom, 300 + 40);
+}
+
+// Shock ring particles grow with the saved level, which may be anything.
+TEST_F(SceneTest, ShockRingsOfAnyLevelDrawTheirRing) {
+  for (const int level : {INT_MAX, INT_MIN, 3}) {
+    g().my.Level = level;
+    for (const int kind : {189, 190}) {
+      ClearEffects(g());
+      SpawnText(g(), 300, 300, kind, "");
+      Pass();
+      EXPECT_FALSE(FindInk(g().bak(), [](Colour c) { return c != kBlack; }).Empty()) << level;
+      for (int pass = 0; pass < 20; ++pass) Pass();  // to its end
+    }
+  }
 }
 
 TEST_F(SceneTest, MessageStripStacksPlatesUpFromTheBottomLeft) {
