@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/glyph_ink.h"
 #include "platform/pixels.h"
 #include "platform/shape_stamps.h"
 #include "platform/text.h"
@@ -582,11 +583,13 @@ void Canvas::TextOut(int x, int y, const std::string& sjis) {
     pen_x += text.steps[size_t(i)].x_advance;
     pen_y += text.steps[size_t(i)].y_advance;
   }
-  cairo_t* cr = p.Context();
-  cairo_new_path(cr);
-  cairo_set_scaled_font(cr, font.font);
-  SetSource(cr, state_->font_colour);
-  cairo_show_glyphs(cr, placed.data(), text.count);
+  if (!LayGlyphs(p, font.font, placed.data(), text.count, state_->font_colour)) {
+    cairo_t* cr = p.Context();
+    cairo_new_path(cr);
+    cairo_set_scaled_font(cr, font.font);
+    SetSource(cr, state_->font_colour);
+    cairo_show_glyphs(cr, placed.data(), text.count);
+  }
   // Glyphs may lean and overhang their cell a little either way.
   p.AddInk(x - font.height, y - font.height, x + text.advance + 2 * font.height, y + 2 * font.height);
 }
