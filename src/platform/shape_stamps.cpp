@@ -65,15 +65,19 @@ void PathLine(cairo_t* cr, double x0, double y0, double x1, double y1, int pen_w
   cairo_stroke(cr);
 }
 
-enum class Outline { Ellipse, Frame, Line };
-
 // A shape apart from its position: w and h are the box's size, or the
-// line's run from its start (either sign).
+// line's run from its start (either sign). Cut by the picture's left or
+// right edge, the rasteriser draws a shape's pixels by that edge a little
+// unlike the whole shape's (cut by the top or bottom, it only leaves rows
+// out): such a shape is stamped for its place across the picture, the
+// picture's width and where its start lies on it.
 struct Shape {
   Outline outline;
   int w, h;
   int pen_width;
   bool brush;
+  int picture_width = 0;  // 0: not cut at the side
+  int cut_x = 0;
 };
 
 // Draws the shape from (x1, y1) to (x2, y2) through the rasteriser.
@@ -95,6 +99,9 @@ constexpr int kStampSide = 256, kStampPen = 16;
 constexpr int kStampLine = 48;
 constexpr int kMargin = kStampPen / 2 + 2;
 constexpr int kScratchSide = kStampSide + 2 * kMargin;
+// Pictures up to this wide stamp their side-cut shapes; the key holds the
+// shape's start from -kCutRoom on.
+constexpr int kCutRoom = 4000, kWidestCutPicture = 4000;
 
 enum class Ink : std::uint8_t { Pen, Brush };
 
@@ -136,11 +143,12 @@ constexpr std::uint32_t kPenMark = 0xFF0000, kBrushMark = 0x0000FF;
 std::uint64_t StampKey(const Shape& s, cairo_line_join_t join, cairo_line_cap_t cap) {
   return std::uint64_t(1) << 63 | std::uint64_t(s.outline) | std::uint64_t(s.w + 1024) << 2 |
          std::uint64_t(s.h + 1024) << 13 | std::uint64_t(s.pen_width) << 24 |
-         std::uint64_t(s.brush) << 30 | std::uint64_t(join) << 31 | std::uint64_t(cap) << 33;
+         std::uint64_t(s.brush) << 30 | std::uint64_t(join) << 31 | std::uint64_t(cap) << 33 |
+         std::uint64_t(s.cut_x + kCutRoom) << 36 | std::uint64_t(s.picture_width) << 49;
 }
 
 // Where the shape's anchor sits on the scratch picture.
-int AnchorX(const Shape& s) { return kMargin + (s.w < 0 ? -s.w : 0); }
+int AnchorX(const Shape& s) { return s.picture_width ? s.cut_x : kMargin + (s.w < 0 ? -s.w : 0); }
 int AnchorY(const Shape& s) { return kMargin + (s.h < 0 ? -s.h : 0); }
 
 void Forget() {
@@ -149,45 +157,65 @@ void Forget() {
   store.stamps = store.rows = store.run_count = 0;
 }
 
+struct Scratch {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  int width = 0;
+};
+
+// The picture a stamp is drawn on: a square with room round the shape, or
+// for a side-cut shape a strip as wide as the picture that cuts it.
+Scratch& ScratchOf(bool strip, int width) {
+  static Scratch square, strips;
+  Scratch& s = strip ? strips : square;
+  if (s.width != width) {
+    if (s.cr) cairo_destroy(s.cr);
+    if (s.surface) cairo_surface_destroy(s.surface);
+    s.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, kScratchSide);
+    s.cr = cairo_create(s.surface);
+    cairo_set_antialias(s.cr, CAIRO_ANTIALIAS_NONE);
+    s.width = width;
+  }
+  return s;
+}
+
 // Draws the shape once onto a scratch picture and keeps its rows as runs.
 // With the pools full it forgets every stamp and fails: the shape is drawn
 // by the rasteriser this time and stamped the next.
 bool MakeStamp(Stamp& st, const Shape& shape, cairo_line_join_t join, cairo_line_cap_t cap) {
-  static cairo_surface_t* scratch =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, kScratchSide, kScratchSide);
-  static cairo_t* cr = nullptr;
-  if (!cr) {
-    cr = cairo_create(scratch);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  }
-  cairo_surface_flush(scratch);
-  unsigned char* data = cairo_image_surface_get_data(scratch);
-  const int stride = cairo_image_surface_get_stride(scratch);
+  const bool strip = shape.picture_width > 0;
+  Scratch& scratch = ScratchOf(strip, strip ? shape.picture_width : kScratchSide);
+  cairo_t* cr = scratch.cr;
+  const int width = scratch.width;
+  cairo_surface_flush(scratch.surface);
+  unsigned char* data = cairo_image_surface_get_data(scratch.surface);
+  const int stride = cairo_image_surface_get_stride(scratch.surface);
   std::fill(data, data + std::ptrdiff_t(stride) * kScratchSide, 0);
-  cairo_surface_mark_dirty(scratch);
+  cairo_surface_mark_dirty(scratch.surface);
   cairo_set_line_join(cr, join);
   cairo_set_line_cap(cr, cap);
   const int ax = AnchorX(shape), ay = AnchorY(shape);
   const Colour fill = FromPixel(kBrushMark);
   Trace(cr, shape.outline, ax, ay, ax + shape.w, ay + shape.h, shape.pen_width, FromPixel(kPenMark),
         shape.brush ? &fill : nullptr);
-  cairo_surface_flush(scratch);
+  cairo_surface_flush(scratch.surface);
 
   StampStore& store = Store();
   const auto row = [&](int y) {
     return reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
   };
-  int top = kScratchSide, bottom = -1, left = kScratchSide, right = -1;
+  int top = kScratchSide, bottom = -1, left = width, right = -1;
   for (int y = 0; y < kScratchSide; ++y) {
-    for (int x = 0; x < kScratchSide; ++x) {
+    for (int x = 0; x < width; ++x) {
       if ((row(y)[x] & kRgbMask) == 0) continue;
       top = std::min(top, y), bottom = std::max(bottom, y);
       left = std::min(left, x), right = std::max(right, x);
     }
   }
   if (bottom < 0) top = bottom = left = right = kMargin;  // nothing drawn
-  // A shape touching the scratch edge might have been cut: not stamped.
-  if (top == 0 || left == 0 || bottom == kScratchSide - 1 || right == kScratchSide - 1) return false;
+  // A shape touching the scratch edge might have been cut: not stamped
+  // (a strip's sides are the picture's own).
+  if (top == 0 || bottom == kScratchSide - 1 || (!strip && (left == 0 || right == width - 1))) return false;
   const int rows = bottom - top + 1;
   if (store.rows + rows + 1 > kRowPool) {
     Forget();
@@ -276,25 +304,35 @@ void DrawShape(BitmapPixels& p, Outline outline, int x1, int y1, int x2, int y2,
   cairo_t* cr = p.Context();
   const long long w = 0LL + x2 - x1, h = 0LL + y2 - y1;
   const long long side = outline == Outline::Line ? kStampLine : kStampSide;
-  if (std::llabs(w) <= side && std::llabs(h) <= side && pen_width <= kStampPen) {
-    // A shape cut by the picture's edge is left to the rasteriser, which
-    // clips some shapes' outlines a pixel differently.
-    const Stamp* s = FindStamp({outline, int(w), int(h), pen_width, brush != nullptr}, cr);
-    if (s && x1 + s->left >= 0 && y1 + s->top >= 0 && x1 + s->right <= p.width &&
-        y1 + s->top + s->rows <= p.height) {
+  // The pen reaches less than this beyond the path's box.
+  const long long reach = pen_width / 2 + 2;
+  const long long left = std::min(x1, x2) - reach, right = std::max(x1, x2) + reach;
+  const long long top = std::min(y1, y2) - reach, bottom = std::max(y1, y2) + reach;
+  if (right < 0 || left > p.width || bottom < 0 || top > p.height) return;  // all off the picture
+  const bool side_cut = left < 0 || right > p.width;
+  if (std::llabs(w) <= side && std::llabs(h) <= side && pen_width <= kStampPen &&
+      (!side_cut || (p.width <= kWidestCutPicture && x1 >= -kCutRoom))) {
+    Shape shape{outline, int(w), int(h), pen_width, brush != nullptr};
+    if (side_cut) shape.picture_width = p.width, shape.cut_x = x1;
+    if (const Stamp* s = FindStamp(shape, cr)) {
       DrawStamp(p, *s, x1, y1, pen, brush);
       return;
     }
   }
-  Trace(cr, outline, x1, y1, x2, y2, pen_width, pen, brush);
+  TraceShape(p, outline, x1, y1, x2, y2, pen_width, pen, brush);
+}
+
+}  // namespace
+
+void TraceShape(BitmapPixels& p, Outline outline, int x1, int y1, int x2, int y2, int pen_width,
+                Colour pen, const Colour* brush) {
+  Trace(p.Context(), outline, x1, y1, x2, y2, pen_width, pen, brush);
   // The pen reaches half its width beyond the path.
   const auto near = [](long long v) { return int(std::clamp(v, -(1LL << 24), 1LL << 24)); };
   const long long reach = pen_width / 2 + 2;
   p.AddInk(near(std::min(x1, x2) - reach), near(std::min(y1, y2) - reach),
            near(std::max(x1, x2) + reach), near(std::max(y1, y2) + reach));
 }
-
-}  // namespace
 
 void WideEllipse(BitmapPixels& p, int x1, int y1, int x2, int y2, int pen_width, Colour pen,
                  const Colour* brush) {

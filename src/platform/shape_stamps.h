@@ -20,4 +20,10 @@ void WideFrame(BitmapPixels& p, int x1, int y1, int x2, int y2, int pen_width, C
 // A line with round ends.
 void WideLine(BitmapPixels& p, int x0, int y0, int x1, int y1, int pen_width, Colour pen);
 
+// The rasteriser's own drawing of a shape straight onto the picture, what
+// the stamps are taken from (shapes too large to stamp are drawn so).
+enum class Outline { Ellipse, Frame, Line };
+void TraceShape(BitmapPixels& p, Outline outline, int x1, int y1, int x2, int y2, int pen_width,
+                Colour pen, const Colour* brush);
+
 }  // namespace kv
