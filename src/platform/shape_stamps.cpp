@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/pixels.h"
+#include "platform/wide_line.h"
 
 namespace kv {
 
@@ -94,11 +95,10 @@ void Trace(cairo_t* cr, Outline outline, double x1, double y1, double x2, double
 
 // Shapes up to this size with pens up to this width are stamped. The pen
 // reaches half its width beyond the path.
-constexpr int kStampSide = 256, kStampPen = 16;
+constexpr int kStampSide = 1000, kStampPen = 32;
 // Lines go every way and length; only the short ones come back often.
 constexpr int kStampLine = 48;
 constexpr int kMargin = kStampPen / 2 + 2;
-constexpr int kScratchSide = kStampSide + 2 * kMargin;
 // Pictures up to this wide stamp their side-cut shapes; the key holds the
 // shape's start from -kCutRoom on.
 constexpr int kCutRoom = 4000, kWidestCutPicture = 4000;
@@ -160,21 +160,23 @@ void Forget() {
 struct Scratch {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
-  int width = 0;
+  int width = 0, height = 0;
 };
 
-// The picture a stamp is drawn on: a square with room round the shape, or
-// for a side-cut shape a strip as wide as the picture that cuts it.
-Scratch& ScratchOf(bool strip, int width) {
-  static Scratch square, strips;
-  Scratch& s = strip ? strips : square;
-  if (s.width != width) {
+// The picture a stamp is drawn on: one with room round the shape, or for a
+// side-cut shape a strip exactly as wide as the picture that cuts it. Each
+// is kept and made anew only when a shape needs more room.
+Scratch& ScratchOf(bool strip, int width, int height) {
+  static Scratch room, strips;
+  Scratch& s = strip ? strips : room;
+  if (strip ? s.width != width || s.height < height : s.width < width || s.height < height) {
     if (s.cr) cairo_destroy(s.cr);
     if (s.surface) cairo_surface_destroy(s.surface);
-    s.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, kScratchSide);
+    s.height = std::max(s.height, height);
+    s.width = strip ? width : std::max(s.width, width);
+    s.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.width, s.height);
     s.cr = cairo_create(s.surface);
     cairo_set_antialias(s.cr, CAIRO_ANTIALIAS_NONE);
-    s.width = width;
   }
   return s;
 }
@@ -184,13 +186,15 @@ Scratch& ScratchOf(bool strip, int width) {
 // by the rasteriser this time and stamped the next.
 bool MakeStamp(Stamp& st, const Shape& shape, cairo_line_join_t join, cairo_line_cap_t cap) {
   const bool strip = shape.picture_width > 0;
-  Scratch& scratch = ScratchOf(strip, strip ? shape.picture_width : kScratchSide);
+  // The room the shape is drawn in: its box, the pen's reach round it.
+  const int width = strip ? shape.picture_width : std::abs(shape.w) + 2 * kMargin;
+  const int height = std::abs(shape.h) + 2 * kMargin;
+  Scratch& scratch = ScratchOf(strip, width, height);
   cairo_t* cr = scratch.cr;
-  const int width = scratch.width;
   cairo_surface_flush(scratch.surface);
   unsigned char* data = cairo_image_surface_get_data(scratch.surface);
   const int stride = cairo_image_surface_get_stride(scratch.surface);
-  std::fill(data, data + std::ptrdiff_t(stride) * kScratchSide, 0);
+  std::fill(data, data + std::ptrdiff_t(stride) * height, 0);
   cairo_surface_mark_dirty(scratch.surface);
   cairo_set_line_join(cr, join);
   cairo_set_line_cap(cr, cap);
@@ -204,8 +208,8 @@ bool MakeStamp(Stamp& st, const Shape& shape, cairo_line_join_t join, cairo_line
   const auto row = [&](int y) {
     return reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
   };
-  int top = kScratchSide, bottom = -1, left = width, right = -1;
-  for (int y = 0; y < kScratchSide; ++y) {
+  int top = height, bottom = -1, left = width, right = -1;
+  for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       if ((row(y)[x] & kRgbMask) == 0) continue;
       top = std::min(top, y), bottom = std::max(bottom, y);
@@ -215,7 +219,7 @@ bool MakeStamp(Stamp& st, const Shape& shape, cairo_line_join_t join, cairo_line
   if (bottom < 0) top = bottom = left = right = kMargin;  // nothing drawn
   // A shape touching the scratch edge might have been cut: not stamped
   // (a strip's sides are the picture's own).
-  if (top == 0 || bottom == kScratchSide - 1 || (!strip && (left == 0 || right == width - 1))) return false;
+  if (top == 0 || bottom == height - 1 || (!strip && (left == 0 || right == width - 1))) return false;
   const int rows = bottom - top + 1;
   if (store.rows + rows + 1 > kRowPool) {
     Forget();
@@ -301,6 +305,9 @@ void DrawStamp(BitmapPixels& p, const Stamp& s, int x, int y, Colour pen, const 
 // Stamps the shape from (x1, y1) to (x2, y2), or has the rasteriser draw it.
 void DrawShape(BitmapPixels& p, Outline outline, int x1, int y1, int x2, int y2, int pen_width,
                Colour pen, const Colour* brush) {
+  // Lines come in every length and way; they are rasterised here rather
+  // than stamped.
+  if (outline == Outline::Line && RasteriseWideLine(p, x1, y1, x2, y2, pen_width, pen)) return;
   cairo_t* cr = p.Context();
   const long long w = 0LL + x2 - x1, h = 0LL + y2 - y1;
   const long long side = outline == Outline::Line ? kStampLine : kStampSide;
