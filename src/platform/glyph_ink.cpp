@@ -44,7 +44,7 @@ struct Glyph {
 
 // Fixed pools filled as glyphs first appear; once full, lines with new
 // glyphs are drawn by Cairo.
-constexpr int kGlyphSlots = 8192;  // a power of two
+constexpr int kGlyphSlots = 16384;  // a power of two
 constexpr int kCoveragePool = 4 << 20;
 struct GlyphStore {
   std::array<Glyph, kGlyphSlots> slots;
@@ -62,9 +62,13 @@ GlyphStore& Store() {
 void Keep(GlyphStore& store, Glyph& g) {
   static cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, kScratchSide, kScratchSide);
   static cairo_t* cr = cairo_create(scratch);
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  unsigned char* data = cairo_image_surface_get_data(scratch);
+  const int stride = cairo_image_surface_get_stride(scratch);
+  // The room round each copy, cleared again once the glyph is kept.
+  const auto each_room = [&](auto&& row_of_room) {
+    for (int pen : {kPen - kCopyOffset, kPen, kPen + kCopyOffset})
+      for (int y = pen - kWindow; y < pen + kWindow; ++y) row_of_room(data + std::ptrdiff_t(y) * stride + pen - kWindow);
+  };
   cairo_set_scaled_font(cr, g.font);
   const cairo_glyph_t three[] = {{g.index, kPen - kCopyOffset, kPen - kCopyOffset},
                                  {g.index, kPen + kCopyOffset, kPen + kCopyOffset},
@@ -80,37 +84,52 @@ void Keep(GlyphStore& store, Glyph& g) {
   g.box_x2 = ToFixed(outline.x_bearing + outline.width);
   g.box_y2 = ToFixed(outline.y_bearing + outline.height);
 
-  const unsigned char* data = cairo_image_surface_get_data(scratch);
-  const int stride = cairo_image_surface_get_stride(scratch);
+  // The ink lies within a few pixels of the outline box; looked for there
+  // first, and in the whole room if it reaches the edge of that.
+  constexpr int kNear = 6;
   const int from = kPen - kWindow, to = kPen + kWindow;
-  int top = to, bottom = from - 1, left = to, right = from - 1;
-  for (int y = from; y < to; ++y) {
-    const unsigned char* row = data + std::ptrdiff_t(y) * stride;
-    for (int x = from; x < to; ++x) {
-      if (row[x] == 0) continue;
-      top = std::min(top, y), bottom = std::max(bottom, y);
-      left = std::min(left, x), right = std::max(right, x);
+  struct Found {
+    int top, bottom, left, right;
+  };
+  const auto scan = [&](int x1, int y1, int x2, int y2) {
+    Found f{y2, y1 - 1, x2, x1 - 1};
+    for (int y = y1; y < y2; ++y) {
+      const unsigned char* row = data + std::ptrdiff_t(y) * stride;
+      for (int x = x1; x < x2; ++x) {
+        if (row[x] == 0) continue;
+        f.top = std::min(f.top, y), f.bottom = std::max(f.bottom, y);
+        f.left = std::min(f.left, x), f.right = std::max(f.right, x);
+      }
     }
-  }
+    return f;
+  };
+  const int nx1 = std::max(from, kPen + FixedFloor(g.box_x1) - kNear);
+  const int ny1 = std::max(from, kPen + FixedFloor(g.box_y1) - kNear);
+  const int nx2 = std::min(to, kPen + FixedCeil(g.box_x2) + kNear);
+  const int ny2 = std::min(to, kPen + FixedCeil(g.box_y2) + kNear);
+  Found f = scan(nx1, ny1, nx2, ny2);
+  if (f.bottom >= f.top && (f.top == ny1 || f.left == nx1 || f.bottom == ny2 - 1 || f.right == nx2 - 1))
+    f = scan(from, from, to, to);
   g.first = store.used;
-  if (bottom < top) {  // a space: no ink
-    g.kept = true;
-    return;
-  }
   // Ink up to the edge of its room might run on beyond it.
-  if (top == from || left == from || bottom == to - 1 || right == to - 1) return;
-  const int width = right - left + 1, height = bottom - top + 1;
-  if (store.used + width * height > kCoveragePool) return;
-  g.left = left - kPen;
-  g.top = top - kPen;
-  g.width = width;
-  g.height = height;
-  for (int y = top; y <= bottom; ++y) {
-    const unsigned char* row = data + std::ptrdiff_t(y) * stride;
-    std::copy(row + left, row + right + 1, store.coverage.begin() + store.used);
-    store.used += width;
+  const bool cut = f.top == from || f.left == from || f.bottom == to - 1 || f.right == to - 1;
+  const int width = f.right - f.left + 1, height = f.bottom - f.top + 1;
+  if (f.bottom < f.top) {
+    g.kept = true;  // a space: no ink
+  } else if (!cut && store.used + width * height <= kCoveragePool) {
+    g.left = f.left - kPen;
+    g.top = f.top - kPen;
+    g.width = width;
+    g.height = height;
+    for (int y = f.top; y <= f.bottom; ++y) {
+      const unsigned char* row = data + std::ptrdiff_t(y) * stride;
+      std::copy(row + f.left, row + f.right + 1, store.coverage.begin() + store.used);
+      store.used += width;
+    }
+    g.kept = true;
   }
-  g.kept = true;
+  each_room([](unsigned char* row) { std::fill(row, row + 2 * kWindow, 0); });
+  cairo_surface_mark_dirty(scratch);
 }
 
 // The kept glyph, drawn and kept on first use; null when it cannot be kept.
@@ -127,6 +146,28 @@ const Glyph* Find(cairo_scaled_font_t* font, unsigned long index) {
     Keep(store, g);
     ++store.glyphs;
     return g.kept ? &g : nullptr;
+  }
+}
+
+// The first time a font lays a line, the glyphs of every printable ASCII
+// character are kept, so a score or a clock turning to a figure not shown
+// before draws from the store like the rest.
+void KeepCommonGlyphs(cairo_scaled_font_t* font) {
+  static std::array<cairo_scaled_font_t*, 64> warmed{};
+  for (cairo_scaled_font_t*& f : warmed) {
+    if (f == font) return;
+    if (f) continue;
+    f = font;
+    char ascii[0x7F - 0x20];
+    for (int c = 0x20; c < 0x7F; ++c) ascii[c - 0x20] = char(c);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(font, 0, 0, ascii, int(sizeof ascii), &glyphs, &count, nullptr, nullptr,
+                                         nullptr) == CAIRO_STATUS_SUCCESS) {
+      for (int i = 0; i < count; ++i) Find(font, glyphs[i].index);
+      cairo_glyph_free(glyphs);
+    }
+    return;
   }
 }
 
@@ -176,6 +217,7 @@ bool LayGlyphs(BitmapPixels& p, cairo_scaled_font_t* font, const cairo_glyph_t* 
   cairo_scaled_font_get_font_matrix(font, &m);
   const double max_scale = std::max(std::fabs(m.xx) + std::fabs(m.xy), std::fabs(m.yx) + std::fabs(m.yy));
   if (max_scale > kMaxScale || count > kLongestLine) return false;
+  KeepCommonGlyphs(font);
 
   // Glyphs whose pen lies far off the picture are left out, as Cairo
   // leaves them out before it looks at the line.
