@@ -105,6 +105,9 @@ void OpenSoundSlots(Game& g) {
     return;
   }
   for (const Wave*& slot : s.slots) slot = LoadedWave(g, "1.wav");
+  // Every sound the game has is loaded now, so no fight waits on the disk
+  // (or the heap) the first time it hears one.
+  for (const std::string& file : FileNamesEndingWith(g.paths.Data(""), ".wav")) LoadedWave(g, file.c_str());
 }
 
 void CloseSoundSlots(Game& g) {

@@ -78,6 +78,23 @@ TEST_F(SoundTest, EachSoundPlaysOnItsChannelAndMissingOnesAreSilent) {
   for (const Wave* slot : g.sound.slots) EXPECT_EQ(slot, nullptr);
 }
 
+// Every sound file is read as the slots open, none in the middle of a fight:
+// one removed from the disk afterwards still plays.
+TEST_F(SoundTest, EverySoundIsLoadedWhenTheSlotsOpen) {
+  Put("1.wav", MakeWav(1, 11025, 8, std::string(4000, 'a')));
+  Put("bom.wav", MakeWav(1, 22050, 16, std::string(8000, '\x10')));
+  Put("Down.WAV", MakeWav(1, 22050, 16, std::string(8000, '\x20')));
+  Put("notes.txt", "not a sound");
+  Game& g = Start();
+  fs::remove(dir_ + "/dat/bom.wav");
+  fs::remove(dir_ + "/dat/Down.WAV");
+  PlayWave(g, 2, "bom.wav");
+  PlayWave(g, 3, "Down.WAV");
+  EXPECT_EQ(Queued(2), 1);
+  EXPECT_EQ(Queued(3), 1);
+  CloseSoundSlots(g);
+}
+
 TEST_F(SoundTest, SettingsFileChoosesRateAndBuffers) {
   struct Case {
     const char* ini;  // nullptr: no file
