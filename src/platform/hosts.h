@@ -47,6 +47,9 @@ class HeadlessHost : public Host {
   // limit closes the window as a player would. Returns 0, or 1 if a shot or
   // the audio file could not be written.
   int Run();
+  // One tick as Run() runs it: the input due, the clock and the audio
+  // device moved on, then the form's timer.
+  void RunOneTick();
   int TicksRun() const { return ticks_run_; }
 
   bool AskYesNo(const std::string& sjis_text) override;
@@ -60,7 +63,6 @@ class HeadlessHost : public Host {
   MusicSynth& Music() override { return music_; }
 
  private:
-  void RunOneTick();
   bool LimitReached() const { return run_.LimitReached(ticks_run_); }
   int RunDialog(const std::string& sjis_text, bool yes_no, bool take_kept);
   void Record(InputEvent event);

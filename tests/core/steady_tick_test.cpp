@@ -10,10 +10,10 @@
 namespace kv::test {
 namespace {
 
-// The game's own work in a mission tick takes no memory from the heap once
-// it has warmed up, in an ordinary fight and in the busiest one. The pixels
-// are left out (as a run that saves no picture leaves them out): the text
-// engine under the drawing takes memory of its own.
+// A mission tick takes no memory from the heap once it has warmed up, in an
+// ordinary fight and in the busiest one: the game's own work, its drawing
+// (text and wide pens included) and its sounds, with the drawing done and
+// with it left out as a run that saves no picture leaves it out.
 TEST(SteadyTick, AllocatesNothingOnceWarm) {
   struct Case {
     const char* fight;
@@ -23,13 +23,17 @@ TEST(SteadyTick, AllocatesNothingOnceWarm) {
   const Case cases[] = {{"ordinary", StartOrdinaryFight, OrdinaryFightTick},
                         {"busiest", StartBusyFight, BusyFightTick}};
   for (const Case& k : cases) {
-    TestGame t;
-    SkipDrawing(t.g());
-    k.start(t.g());
-    for (int i = 0; i < 300; ++i) k.tick(t.g());
-    const std::uint64_t before = AllocationsSoFar();
-    for (int i = 0; i < 100; ++i) k.tick(t.g());
-    EXPECT_EQ(AllocationsSoFar() - before, 0u) << k.fight;
+    for (const bool drawn : {true, false}) {
+      TestGame t;
+      if (!drawn) SkipDrawing(t.g());
+      k.start(t.g());
+      for (int i = 0; i < 300; ++i) k.tick(t.g());
+      const int frame = t.g().FrameCounter;
+      const std::uint64_t before = AllocationsSoFar();
+      for (int i = 0; i < 100; ++i) k.tick(t.g());
+      EXPECT_EQ(AllocationsSoFar() - before, 0u) << k.fight << (drawn ? ", drawn" : ", not drawn");
+      EXPECT_EQ(t.g().FrameCounter, (frame + 100) % 1000) << k.fight;  // the ticks did run
+    }
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include "base/game.h"
 #include "combat/actors.h"
-#include "core/frame_loop.h"
 #include "core/mission_start.h"
+#include "platform/hosts.h"
 
 namespace kv::test {
 
@@ -55,7 +55,9 @@ void BusyFightTick(Game& g) {
 
 void OrdinaryFightTick(Game& g) {
   g.actors[0].hp = g.actors[0].hp_max;
-  Timer1Timer(g);
+  // As the game runs a tick, the audio device's clock included: the sounds
+  // of the fight play out and leave room for the next.
+  static_cast<HeadlessHost&>(g.host()).RunOneTick();
 }
 
 }  // namespace kv::test

@@ -13,8 +13,9 @@ void StartBusyFight(Game& g);
 // An ordinary fight: mission 0 as it starts.
 void StartOrdinaryFight(Game& g);
 
-// One tick of either fight, keeping it going: the player stays alive and,
-// in the busy fight, every burnt-out effect slot is lit again first.
+// One tick of either fight as the game runs it on its headless host, kept
+// going: the player stays alive and, in the busy fight, every burnt-out
+// effect slot is lit again first.
 void BusyFightTick(Game& g);
 void OrdinaryFightTick(Game& g);
 
