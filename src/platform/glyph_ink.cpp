@@ -181,26 +181,30 @@ struct Box {
   }
 };
 
-// The blend of 8-bit channels: a * b / 255, rounded.
-std::uint32_t Times(std::uint32_t a, std::uint32_t b) {
-  const std::uint32_t t = a * b + 0x80;
-  return (t + (t >> 8)) >> 8;
+// Every channel of x times a / 255, rounded, two channels to a multiply.
+std::uint32_t Times(std::uint32_t x, std::uint32_t a) {
+  std::uint32_t rb = (x & 0xFF00FF) * a + 0x800080, ag = ((x >> 8) & 0xFF00FF) * a + 0x800080;
+  rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+  ag = ((ag + ((ag >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+  return rb | (ag << 8);
+}
+
+// Channel by channel x + y, stopping at 255.
+std::uint32_t AddSaturating(std::uint32_t x, std::uint32_t y) {
+  std::uint32_t rb = (x & 0xFF00FF) + (y & 0xFF00FF), ag = ((x >> 8) & 0xFF00FF) + ((y >> 8) & 0xFF00FF);
+  rb = (rb | (0x1000100 - ((rb >> 8) & 0xFF00FF))) & 0xFF00FF;
+  ag = (ag | (0x1000100 - ((ag >> 8) & 0xFF00FF))) & 0xFF00FF;
+  return rb | (ag << 8);
 }
 
 // The opaque source colour seen through coverage m, laid over the pixel,
-// every channel of the word alike.
+// every channel of the word alike (pixman's own arithmetic).
 void BlendPixel(std::uint32_t& pixel, std::uint32_t src, std::uint32_t m) {
   if (m == 255) {
     pixel = src;
-    return;
+  } else if (m != 0) {
+    pixel = AddSaturating(Times(pixel, 255 - m), Times(src, m));
   }
-  if (m == 0) return;
-  std::uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const std::uint32_t v = Times((pixel >> shift) & 0xFF, 255 - m) + Times((src >> shift) & 0xFF, m);
-    out |= std::min<std::uint32_t>(v, 255) << shift;
-  }
-  pixel = out;
 }
 
 struct Placed {
