@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/pixels.h"
 
@@ -207,6 +208,22 @@ void BlendPixel(std::uint32_t& pixel, std::uint32_t src, std::uint32_t m) {
   }
 }
 
+// A row of pixels under a row of coverages; most of a glyph's box is bare
+// or solid, so those are passed or filled four at a time.
+void BlendRow(std::uint32_t* pixel, const std::uint8_t* cover, int n, std::uint32_t src) {
+  for (; n >= 4; n -= 4, pixel += 4, cover += 4) {
+    std::uint32_t four;
+    std::memcpy(&four, cover, 4);
+    if (four == 0) continue;
+    if (four == 0xFFFFFFFFu) {
+      pixel[0] = pixel[1] = pixel[2] = pixel[3] = src;
+      continue;
+    }
+    for (int i = 0; i < 4; ++i) BlendPixel(pixel[i], src, cover[i]);
+  }
+  for (; n > 0; --n) BlendPixel(*pixel++, src, *cover++);
+}
+
 struct Placed {
   const Glyph* glyph;
   double x, y;  // the pen
@@ -298,7 +315,7 @@ bool LayGlyphs(BitmapPixels& p, cairo_scaled_font_t* font, const cairo_glyph_t* 
         const std::uint8_t* cover =
             &store.coverage[size_t(g.glyph->first + (y - g.ink_y) * g.glyph->width + (ink.x1 - g.ink_x))];
         std::uint32_t* row = p.Row(y);
-        for (int x = ink.x1; x < ink.x2; ++x) BlendPixel(row[x], src, *cover++);
+        BlendRow(row + ink.x1, cover, ink.x2 - ink.x1, src);
       }
     }
   } else {
@@ -321,7 +338,7 @@ bool LayGlyphs(BitmapPixels& p, cairo_scaled_font_t* font, const cairo_glyph_t* 
     for (int y = limit.y1; y < limit.y2; ++y) {
       const std::uint8_t* sum = &sum_room[size_t((y - limit.y1) * w)];
       std::uint32_t* row = p.Row(y);
-      for (int x = limit.x1; x < limit.x2; ++x) BlendPixel(row[x], src, *sum++);
+      BlendRow(row + limit.x1, sum, limit.x2 - limit.x1, src);
     }
   }
   cairo_surface_mark_dirty_rectangle(p.surface, inked.x1, inked.y1, inked.x2 - inked.x1, inked.y2 - inked.y1);
