@@ -306,18 +306,19 @@ bool LayGlyphs(BitmapPixels& p, cairo_scaled_font_t* font, const cairo_glyph_t* 
   const std::uint32_t src = 0xFF000000u | ToPixel(colour);
   const GlyphStore& store = Store();
   p.BeginDirect();
+  // Each row of a glyph's ink within the limit: at (x, y), `count` coverages.
+  const auto each_ink_row = [&](const Placed& g, auto&& use) {
+    const Box ink = Box{g.ink_x, g.ink_y, g.ink_x + g.glyph->width, g.ink_y + g.glyph->height}.Cut(limit);
+    for (int y = ink.y1; y < ink.y2; ++y)
+      use(ink.x1, y, &store.coverage[size_t(g.glyph->first + (y - g.ink_y) * g.glyph->width + (ink.x1 - g.ink_x))],
+          ink.x2 - ink.x1);
+  };
   if (!overlap) {
     // One glyph after another, each blended in on its own.
-    for (int i = 0; i < n; ++i) {
-      const Placed& g = line[size_t(i)];
-      const Box ink = Box{g.ink_x, g.ink_y, g.ink_x + g.glyph->width, g.ink_y + g.glyph->height}.Cut(limit);
-      for (int y = ink.y1; y < ink.y2; ++y) {
-        const std::uint8_t* cover =
-            &store.coverage[size_t(g.glyph->first + (y - g.ink_y) * g.glyph->width + (ink.x1 - g.ink_x))];
-        std::uint32_t* row = p.Row(y);
-        BlendRow(row + ink.x1, cover, ink.x2 - ink.x1, src);
-      }
-    }
+    for (int i = 0; i < n; ++i)
+      each_ink_row(line[size_t(i)], [&](int x, int y, const std::uint8_t* cover, int count) {
+        BlendRow(p.Row(y) + x, cover, count, src);
+      });
   } else {
     // The coverages added up (saturating) over the line's box, then
     // blended in once.
@@ -325,16 +326,11 @@ bool LayGlyphs(BitmapPixels& p, cairo_scaled_font_t* font, const cairo_glyph_t* 
     const int w = limit.x2 - limit.x1, h = limit.y2 - limit.y1;
     if (size_t(w) * size_t(h) > sum_room.size()) return false;
     std::fill_n(sum_room.begin(), w * h, 0);
-    for (int i = 0; i < n; ++i) {
-      const Placed& g = line[size_t(i)];
-      const Box ink = Box{g.ink_x, g.ink_y, g.ink_x + g.glyph->width, g.ink_y + g.glyph->height}.Cut(limit);
-      for (int y = ink.y1; y < ink.y2; ++y) {
-        const std::uint8_t* cover =
-            &store.coverage[size_t(g.glyph->first + (y - g.ink_y) * g.glyph->width + (ink.x1 - g.ink_x))];
-        std::uint8_t* sum = &sum_room[size_t((y - limit.y1) * w + (ink.x1 - limit.x1))];
-        for (int x = ink.x1; x < ink.x2; ++x, ++sum) *sum = std::uint8_t(std::min(255, *sum + *cover++));
-      }
-    }
+    for (int i = 0; i < n; ++i)
+      each_ink_row(line[size_t(i)], [&](int x, int y, const std::uint8_t* cover, int count) {
+        std::uint8_t* sum = &sum_room[size_t((y - limit.y1) * w + (x - limit.x1))];
+        for (int k = 0; k < count; ++k) sum[k] = std::uint8_t(std::min(255, sum[k] + cover[k]));
+      });
     for (int y = limit.y1; y < limit.y2; ++y) {
       const std::uint8_t* sum = &sum_room[size_t((y - limit.y1) * w)];
       std::uint32_t* row = p.Row(y);
