@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "platform/pixels.h"
-#include "platform/wide_line.h"
+#include "platform/stroke_raster.h"
 
 namespace kv {
 
@@ -157,28 +158,20 @@ void Forget() {
   store.stamps = store.rows = store.run_count = 0;
 }
 
-struct Scratch {
-  cairo_surface_t* surface = nullptr;
-  cairo_t* cr = nullptr;
-  int width = 0, height = 0;
-};
-
-// The picture a stamp is drawn on: one with room round the shape, or for a
-// side-cut shape a strip exactly as wide as the picture that cuts it. Each
-// is kept and made anew only when a shape needs more room.
-Scratch& ScratchOf(bool strip, int width, int height) {
-  static Scratch room, strips;
-  Scratch& s = strip ? strips : room;
-  if (strip ? s.width != width || s.height < height : s.width < width || s.height < height) {
-    if (s.cr) cairo_destroy(s.cr);
-    if (s.surface) cairo_surface_destroy(s.surface);
-    s.height = std::max(s.height, height);
-    s.width = strip ? width : std::max(s.width, width);
-    s.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.width, s.height);
-    s.cr = cairo_create(s.surface);
-    cairo_set_antialias(s.cr, CAIRO_ANTIALIAS_NONE);
+// The picture a stamp is drawn on: one with room for the largest shape
+// stamped, made once, or for a side-cut shape a strip exactly as wide as
+// the picture that cuts it, made anew only when a shape needs more room.
+// Only the rows a stamp clears are ever touched.
+BitmapPixels& ScratchOf(bool strip, int width, int height) {
+  constexpr int kRoom = kStampSide + 2 * kMargin;
+  static std::unique_ptr<BitmapPixels> room, strips;
+  if (!strip) {
+    if (!room) room = std::make_unique<BitmapPixels>(kRoom, kRoom);
+    return *room;
   }
-  return s;
+  if (!strips || strips->width != width || strips->height < height)
+    strips = std::make_unique<BitmapPixels>(width, std::max(strips ? strips->height : 0, height));
+  return *strips;
 }
 
 // Draws the shape once onto a scratch picture and keeps its rows as runs.
@@ -189,20 +182,23 @@ bool MakeStamp(Stamp& st, const Shape& shape, cairo_line_join_t join, cairo_line
   // The room the shape is drawn in: its box, the pen's reach round it.
   const int width = strip ? shape.picture_width : std::abs(shape.w) + 2 * kMargin;
   const int height = std::abs(shape.h) + 2 * kMargin;
-  Scratch& scratch = ScratchOf(strip, width, height);
-  cairo_t* cr = scratch.cr;
-  cairo_surface_flush(scratch.surface);
-  unsigned char* data = cairo_image_surface_get_data(scratch.surface);
-  const int stride = cairo_image_surface_get_stride(scratch.surface);
+  BitmapPixels& scratch = ScratchOf(strip, width, height);
+  cairo_t* cr = scratch.Context();
+  scratch.BeginDirect();
+  unsigned char* data = scratch.data;
+  const int stride = scratch.stride;
   std::fill(data, data + std::ptrdiff_t(stride) * height, 0);
-  cairo_surface_mark_dirty(scratch.surface);
+  scratch.EndDirect();
   cairo_set_line_join(cr, join);
   cairo_set_line_cap(cr, cap);
   const int ax = AnchorX(shape), ay = AnchorY(shape);
-  const Colour fill = FromPixel(kBrushMark);
-  Trace(cr, shape.outline, ax, ay, ax + shape.w, ay + shape.h, shape.pen_width, FromPixel(kPenMark),
-        shape.brush ? &fill : nullptr);
-  cairo_surface_flush(scratch.surface);
+  const Colour fill = FromPixel(kBrushMark), ink = FromPixel(kPenMark);
+  const Colour* brush = shape.brush ? &fill : nullptr;
+  // Ellipses come in many sizes, each drawn once: without Cairo's heap.
+  if (shape.outline != Outline::Ellipse ||
+      !RasteriseEllipse(scratch, ax, ay, ax + shape.w, ay + shape.h, shape.pen_width, ink, brush))
+    Trace(cr, shape.outline, ax, ay, ax + shape.w, ay + shape.h, shape.pen_width, ink, brush);
+  scratch.BeginDirect();
 
   StampStore& store = Store();
   const auto row = [&](int y) {
@@ -317,6 +313,10 @@ void DrawShape(BitmapPixels& p, Outline outline, int x1, int y1, int x2, int y2,
   const long long top = std::min(y1, y2) - reach, bottom = std::max(y1, y2) + reach;
   if (right < 0 || left > p.width || bottom < 0 || top > p.height) return;  // all off the picture
   const bool side_cut = left < 0 || right > p.width;
+  // An ellipse cut at the side would need a stamp for each place it is cut
+  // at; it is rasterised here instead.
+  if (side_cut && outline == Outline::Ellipse && RasteriseEllipse(p, x1, y1, x2, y2, pen_width, pen, brush))
+    return;
   if (std::llabs(w) <= side && std::llabs(h) <= side && pen_width <= kStampPen &&
       (!side_cut || (p.width <= kWidestCutPicture && x1 >= -kCutRoom))) {
     Shape shape{outline, int(w), int(h), pen_width, brush != nullptr};

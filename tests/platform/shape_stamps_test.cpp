@@ -14,7 +14,7 @@ namespace {
 // what the rasteriser itself draws, whole or cut by the picture's edge
 // (which is not always the part of the whole shape that falls inside):
 // rings, frames and lines of every pen and size, cut on every side or
-// reaching past two sides.
+// reaching past two sides, after strokes that changed the joins and ends.
 TEST(ShapeStamps, CutByThePictureAsTheRasteriserCutsThem) {
   const Colour pen = Rgb(200, 30, 30), brush = Rgb(30, 200, 30);
   const char* kinds[] = {"ring", "filled ellipse", "frame", "line"};
@@ -35,6 +35,15 @@ TEST(ShapeStamps, CutByThePictureAsTheRasteriserCutsThem) {
     const int x = int(rng() % unsigned(width + std::abs(w) + 40)) - std::max(w, 0) - 20;
     const int y = int(rng() % unsigned(height + std::abs(h) + 40)) - std::max(h, 0) - 20;
     BitmapPixels stamped(width, height), traced(width, height);
+    // A frame leaves round joins and a line round ends to later strokes.
+    if (rng() % 3 == 0) {
+      WideFrame(stamped, -50, -50, -40, -40, 3, pen);
+      TraceShape(traced, Outline::Frame, -50, -50, -40, -40, 3, pen, nullptr);
+    }
+    if (rng() % 3 == 0) {
+      WideLine(stamped, -50, -50, -40, -40, 3, pen);
+      TraceShape(traced, Outline::Line, -50, -50, -40, -40, 3, pen, nullptr);
+    }
     switch (kind) {
       case 0:
       case 1: {
@@ -62,8 +71,8 @@ TEST(ShapeStamps, CutByThePictureAsTheRasteriserCutsThem) {
 }
 
 // Lines are rasterised without Cairo: still Cairo's pixels, for every
-// direction, length and pen, after either join, and for lines running off
-// any side of the picture.
+// direction, length (none too: a dot) and pen, after either join, and for
+// lines running off any side of the picture.
 TEST(ShapeStamps, LinesAsTheRasteriserDrawsThem) {
   constexpr int kWidth = 300, kHeight = 200;
   const Colour pen = Rgb(200, 30, 30);
@@ -74,6 +83,7 @@ TEST(ShapeStamps, LinesAsTheRasteriserDrawsThem) {
     int x1 = int(rng() % (kWidth + 40)) - 20, y1 = int(rng() % (kHeight + 200)) - 100;
     if (rng() % 8 == 0) x1 = x0;  // upright
     if (rng() % 8 == 0) y1 = y0;  // level
+    if (rng() % 16 == 0) x1 = x0, y1 = y0;  // a dot
     BitmapPixels drawn(kWidth, kHeight), traced(kWidth, kHeight);
     if (rng() % 2) {  // a frame off the picture leaves its round joins to the line
       WideFrame(drawn, -50, -50, -40, -40, 3, pen);
