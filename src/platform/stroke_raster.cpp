@@ -944,11 +944,9 @@ bool StyleOf(cairo_t* cr, int width, Style& style) {
   if (cairo_get_antialias(cr) != CAIRO_ANTIALIAS_NONE || cairo_get_tolerance(cr) != kTolerance ||
       cairo_get_fill_rule(cr) != CAIRO_FILL_RULE_WINDING || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER)
     return false;
-  double m[6];
   cairo_matrix_t ctm;
   cairo_get_matrix(cr, &ctm);
-  m[0] = ctm.xx, m[1] = ctm.yx, m[2] = ctm.xy, m[3] = ctm.yy, m[4] = ctm.x0, m[5] = ctm.y0;
-  if (m[0] != 1 || m[1] != 0 || m[2] != 0 || m[3] != 1 || m[4] != 0 || m[5] != 0) return false;
+  if (ctm.xx != 1 || ctm.yx != 0 || ctm.xy != 0 || ctm.yy != 1 || ctm.x0 != 0 || ctm.y0 != 0) return false;
   style = {cairo_get_line_join(cr), cairo_get_line_cap(cr), cairo_get_miter_limit(cr), width};
   return style.width > 0 ? PenOf(style.width) != nullptr : true;
 }
