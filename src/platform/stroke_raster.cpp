@@ -512,7 +512,8 @@ struct Polygon {
 
 // ---------------------------------------------------------------- stroker
 
-// The stroke settings the pixels depend on.
+// The stroke settings the pixels depend on: joins round or mitred, ends
+// round or cut square at the path's end (the canvas sets no others).
 struct Style {
   cairo_line_join_t join;
   cairo_line_cap_t cap;
@@ -567,7 +568,7 @@ bool TurnsClockwise(const Face& in, const Face& out) { return Compare(in.vector,
 
 // How far a stroke's pixels may reach beyond its path, in x and y.
 double StrokeReach(const Style& style, bool rectilinear) {
-  double expansion = style.cap == CAIRO_LINE_CAP_SQUARE ? M_SQRT1_2 : 0.5;
+  double expansion = 0.5;
   if (style.join == CAIRO_LINE_JOIN_MITER && !rectilinear && expansion < M_SQRT2 * style.miter_limit)
     expansion = M_SQRT2 * style.miter_limit;
   return expansion * style.width;
@@ -631,7 +632,7 @@ class Stroker {
     Contour& outer = clockwise ? cw_ : ccw_;
     if (style_.join == CAIRO_LINE_JOIN_ROUND) {
       AddFan(in.vector, out.vector, in.point, clockwise, outer);
-    } else if (style_.join == CAIRO_LINE_JOIN_MITER) {
+    } else {
       const double in_dot_out = in.dx * out.dx + in.dy * out.dy, ml = style_.miter_limit;
       if (2 <= ml * ml * (1 + in_dot_out)) {
         const double x1 = ToDouble(inpt.x), y1 = ToDouble(inpt.y), dx1 = in.dx, dy1 = in.dy;
@@ -655,13 +656,7 @@ class Stroker {
   }
 
   void AddCap(const Face& f, Contour& c) {
-    if (style_.cap == CAIRO_LINE_CAP_ROUND) {
-      AddFan(f.vector, {-f.vector.dx, -f.vector.dy}, f.point, false, c);
-    } else if (style_.cap == CAIRO_LINE_CAP_SQUARE) {
-      const Slope ahead{ToFixed(f.dx * half_width_), ToFixed(f.dy * half_width_)};
-      c.Add(Moved(f.ccw, ahead));
-      c.Add(Moved(f.cw, ahead));
-    }
+    if (style_.cap == CAIRO_LINE_CAP_ROUND) AddFan(f.vector, {-f.vector.dx, -f.vector.dy}, f.point, false, c);
     c.Add(f.cw);
   }
 
@@ -948,6 +943,7 @@ bool StyleOf(cairo_t* cr, int width, Style& style) {
   cairo_get_matrix(cr, &ctm);
   if (ctm.xx != 1 || ctm.yx != 0 || ctm.xy != 0 || ctm.yy != 1 || ctm.x0 != 0 || ctm.y0 != 0) return false;
   style = {cairo_get_line_join(cr), cairo_get_line_cap(cr), cairo_get_miter_limit(cr), width};
+  if (style.join == CAIRO_LINE_JOIN_BEVEL) return false;
   return style.width > 0 ? PenOf(style.width) != nullptr : true;
 }
 
@@ -1034,7 +1030,7 @@ bool RasteriseEllipse(BitmapPixels& p, int x1, int y1, int x2, int y2, int pen_w
                       const Colour* brush) {
   if (std::max({std::abs(x1), std::abs(x2), std::abs(y1), std::abs(y2)}) > (1 << 20)) return false;
   Style style;
-  if (!StyleOf(p.Context(), pen_width, style)) return false;
+  if (!StyleOf(p.Context(), pen_width, style) || style.cap == CAIRO_LINE_CAP_SQUARE) return false;
   // The outline runs through the centres of the box's outer pixels.
   const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
   const double rx = std::max((x2 - x1 - 1) / 2.0, 0.25), ry = std::max((y2 - y1 - 1) / 2.0, 0.25);

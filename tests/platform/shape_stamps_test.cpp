@@ -25,7 +25,8 @@ TEST(ShapeStamps, CutByThePictureAsTheRasteriserCutsThem) {
     const int width = large ? 760 : 120, height = large ? 760 : 90;
     const int kind = int(rng() % 4);
     const int pen_width = 2 + int(rng() % 31);
-    const int most = kind == 3 ? 48 : 700;
+    // Half the shapes as small as a fight's sparks and rings.
+    const int most = kind == 3 ? 48 : round % 2 ? 16 : 700;
     int w = 1 + int(rng() % most), h = 1 + int(rng() % most);
     if (kind == 3) {
       if (rng() % 2) w = -w;
