@@ -90,6 +90,7 @@ void BindHandlers(Game& g) {
 
 bool FormCreate(Game& g, std::string* error) {
   OpenSoundSlots(g);
+  MakeFontsAhead();
   // The clock's milliseconds overflow 32 bits; the seed keeps their low bits.
   if (!g.seeded) g.rng.Seed(static_cast<std::uint32_t>(static_cast<std::uint64_t>(g.Now() * 86400000.0)));
   if (!LoadRequiredPicture(g, g.cg(), "00.bmp", error)) return false;

@@ -14,6 +14,7 @@
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/pixels.h"
+#include "platform/png_files.h"
 
 namespace kv {
 
@@ -188,34 +189,21 @@ void PutLe(std::string& out, std::uint32_t v, int bytes) {
 
 BitmapPixels::BitmapPixels(int w, int h) { Resize(w, h); }
 
-BitmapPixels::~BitmapPixels() {
-  if (cr) cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-}
+BitmapPixels::~BitmapPixels() = default;
 
 void BitmapPixels::Resize(int w, int h) {
   w = std::clamp(w, 0, int(kMaxPictureSide));
   h = std::clamp(h, 0, int(kMaxPictureSide));
-  cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  unsigned char* fresh_data = cairo_image_surface_get_data(fresh);
-  int fresh_stride = cairo_image_surface_get_stride(fresh);
-  if (surface) {
-    BeginDirect();
-    int keep_w = std::min(w, width), keep_h = std::min(h, height);
-    for (int y = 0; y < keep_h; ++y)
-      std::memcpy(fresh_data + std::ptrdiff_t(y) * fresh_stride, Row(y), size_t(keep_w) * 4);
-    if (cr) cairo_destroy(cr);
-    cr = nullptr;
-    cairo_surface_destroy(surface);
-  }
-  surface = fresh;
-  data = fresh_data;
-  stride = fresh_stride;
+  std::unique_ptr<std::uint32_t[]> fresh(new std::uint32_t[size_t(w) * size_t(h) + 1]());
+  const int keep_w = std::min(w, width), keep_h = std::min(h, height);
+  for (int y = 0; y < keep_h; ++y) std::memcpy(fresh.get() + size_t(y) * size_t(w), Row(y), size_t(keep_w) * 4);
+  words = std::move(fresh);
+  data = reinterpret_cast<unsigned char*>(words.get());
+  stride = w * 4;
   width = w;
   height = h;
   ink_x2 = std::min(ink_x2, w);
   ink_y2 = std::min(ink_y2, h);
-  cairo_surface_mark_dirty(surface);
 }
 
 void BitmapPixels::AddInk(int x1, int y1, int x2, int y2) {
@@ -232,14 +220,6 @@ void BitmapPixels::AddInk(int x1, int y1, int x2, int y2) {
   ink_y1 = std::min(ink_y1, y1);
   ink_x2 = std::max(ink_x2, x2);
   ink_y2 = std::max(ink_y2, y2);
-}
-
-cairo_t* BitmapPixels::Context() {
-  if (!cr) {
-    cr = cairo_create(surface);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  }
-  return cr;
 }
 
 Bitmap::Bitmap() : pixels_(std::make_unique<BitmapPixels>(0, 0)) {}
@@ -267,23 +247,18 @@ bool Bitmap::LoadBytes(const std::string& name, const std::string& bytes, std::s
   }
   BitmapPixels& p = *pixels_;
   if (p.width != decoded.width || p.height != decoded.height) p.Resize(decoded.width, decoded.height);
-  p.BeginDirect();
   for (int y = 0; y < p.height; ++y)
     std::memcpy(p.Row(y), decoded.pixels.data() + size_t(y) * size_t(p.width), size_t(p.width) * 4);
-  p.EndDirect();
   p.AddInkEverywhere();
   return true;
 }
 
 bool Bitmap::SavePng(const std::string& path, std::string* error) const {
-  pixels_->BeginDirect();
-  cairo_status_t status = Empty() ? CAIRO_STATUS_INVALID_SIZE
-                                  : cairo_surface_write_to_png(pixels_->surface, path.c_str());
-  if (status != CAIRO_STATUS_SUCCESS) {
-    if (error) *error = "cannot write " + path + ": " + cairo_status_to_string(status);
+  if (Empty()) {
+    if (error) *error = "cannot write " + path + ": the picture is empty";
     return false;
   }
-  return true;
+  return WritePng(*pixels_, path, error);
 }
 
 bool Bitmap::SaveBmp(const std::string& path, std::string* error) const {
@@ -307,7 +282,6 @@ bool Bitmap::SaveBmp(const std::string& path, std::string* error) const {
   PutLe(out, 2835, 4);
   PutLe(out, 0, 4);
   PutLe(out, 0, 4);
-  p.BeginDirect();
   for (int y = p.height - 1; y >= 0; --y) {
     const std::uint32_t* row = p.Row(y);
     for (int x = 0; x < p.width; ++x) {
@@ -331,15 +305,12 @@ Colour Bitmap::TransparentColour() const { return Pixel(0, Height() - 1); }
 
 Colour Bitmap::Pixel(int x, int y) const {
   if (!pixels_->Inside(x, y)) return kBlack;
-  pixels_->BeginDirect();
   return FromPixel(pixels_->Row(y)[x]);
 }
 
 void Bitmap::SetPixel(int x, int y, Colour c) {
   if (!pixels_->Inside(x, y)) return;
-  pixels_->BeginDirect();
   pixels_->Row(y)[x] = ToPixel(c);
-  cairo_surface_mark_dirty_rectangle(pixels_->surface, x, y, 1, 1);
   pixels_->AddInk(x, y, x + 1, y + 1);
 }
 

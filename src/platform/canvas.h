@@ -12,7 +12,8 @@ struct CanvasState;
 enum class BrushStyle { Solid, Clear };
 enum class RasterOp { Copy, Or };
 
-// A small GDI-like drawing surface over a bitmap. Antialiasing is off;
+// A small GDI-like drawing surface over a bitmap, drawn by the platform's own
+// rasteriser (raster.h states its rules). Shapes are aliased;
 // rectangles and ellipses are given by bounding box with the right and bottom
 // edge excluded; pens have round caps. Font sizes are points at 96 DPI.
 // Text arguments are Shift-JIS bytes.
@@ -75,5 +76,9 @@ class Canvas {
 // The font family fontconfig found for one of the game's face names
 // (UTF-8), so a missing Japanese font can be noticed before play.
 std::string MatchedFontFamily(const std::string& sjis_name);
+
+// Rasterises the glyphs of the sizes the game's text uses, so no tick waits
+// on the font engine; called once at start-up.
+void MakeFontsAhead();
 
 }  // namespace kv

@@ -322,7 +322,6 @@ void SdlHost::Present() {
   if (!m.texture) return;
   form_.Compose(m.screen);
   const BitmapPixels& p = m.screen.pixels();
-  p.BeginDirect();
   SDL_UpdateTexture(m.texture, nullptr, p.data, p.stride);
   SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
   SDL_RenderClear(m.renderer);

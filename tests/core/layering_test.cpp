@@ -33,13 +33,13 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
 // Platform headers that belong to the hosts and the drawing code: only
 // main.cpp and the platform itself include them.
 const std::set<std::string> kPlatformInternals = {
-    "platform/glyph_ink.h",     "platform/hosts.h",         "platform/pixels.h",
-    "platform/scripted_run.h",  "platform/sdl_audio.h",     "platform/shape_stamps.h",
-    "platform/stroke_raster.h", "platform/virtual_audio.h"};
+    "platform/glyph_atlas.h",  "platform/hosts.h",     "platform/laid_text.h",
+    "platform/pixels.h",       "platform/png_files.h", "platform/raster.h",
+    "platform/scripted_run.h", "platform/sdl_audio.h", "platform/virtual_audio.h"};
 
 // The libraries behind the platform: only src/platform includes their headers.
 const std::regex kLibraryInclude(
-    R"(#\s*include\s*[<"](SDL|cairo|jpeglib|jerror|fluidsynth|fontconfig|ft2build|freetype|iconv))");
+    R"(#\s*include\s*[<"](SDL|png|jpeglib|jerror|fluidsynth|fontconfig|ft2build|freetype|iconv))");
 const std::regex kProjectInclude(R"re(#\s*include\s*"(([a-z_]+)/[^"]+)")re");
 
 // Every include under `src` that breaks the rules, as "file:line: include".
@@ -80,7 +80,7 @@ TEST(Layering, TheRulesCatchAnArrowUpAndAPlatformInternal) {
   } cases[] = {
       {"main.cpp", "#include \"platform/hosts.h\"\n#include \"core/main_window.h\"\n", false},
       {"core/frame_loop.cpp", "#include \"combat/hud.h\"\n#include \"base/game.h\"\n", false},
-      {"platform/canvas.cpp", "#include \"platform/pixels.h\"\n#include <cairo.h>\n", false},
+      {"platform/canvas.cpp", "#include \"platform/pixels.h\"\n#include <png.h>\n", false},
       {"combat/hud.cpp", "#include \"platform/pixels.h\"\n", true},
       {"core/autoplay.cpp", "#include \"platform/hosts.h\"\n", true},
       {"meta/shop.cpp", "#include \"core/mission_start.h\"\n", true},

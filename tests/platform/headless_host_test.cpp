@@ -1,11 +1,10 @@
-#include <cairo/cairo.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "platform/bitmap.h"
 #include "platform/hosts.h"
+#include "platform/png_files.h"
 #include "platform/text.h"
 #include "support/test_game.h"
 
@@ -14,14 +13,9 @@ namespace {
 
 // The pixel at the centre of a written shot, 0xRRGGBB.
 std::uint32_t CentrePixel(const std::string& png) {
-  cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
-  std::uint32_t pixel = 0xFFFFFFFF;
-  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(s) == 600) {
-    const unsigned char* row = cairo_image_surface_get_data(s) + 200 * cairo_image_surface_get_stride(s);
-    pixel = reinterpret_cast<const std::uint32_t*>(row)[300] & 0xFFFFFF;
-  }
-  cairo_surface_destroy(s);
-  return pixel;
+  PngPicture picture;
+  if (!ReadPng(png, &picture, nullptr) || picture.width != 600 || picture.height < 201) return 0xFFFFFFFF;
+  return picture.argb[200 * 600 + 300] & 0xFFFFFF;
 }
 
 // A window whose tick counts itself and, on chosen ticks, asks a question.
