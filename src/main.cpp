@@ -66,6 +66,7 @@ void Direct(HostT& host, const kv::CommandLine& options, int last_tick, std::vec
   host.SetTickLimit(last_tick);
   host.SetScript(std::move(script));
   if (!options.shot_ticks.empty()) host.SetShots(options.shot_ticks, options.shot_dir);
+  if (!options.tick_stats_path.empty()) host.SetTickStats(options.tick_stats_path);
 }
 
 // Runs the game on a host until the window closes; returns the exit status.

@@ -47,6 +47,7 @@ const char* UsageText() {
          "  --shot-at T1,T2    write the window after these ticks as PNG\n"
          "  --shot-dir DIR     folder for the PNGs (default: .)\n"
          "  --dump-state FILE  write the game state as JSON at the end\n"
+         "  --tick-stats FILE  write each tick's CPU time figures as JSON at the end\n"
          "  --audio-out FILE   write what a player hears as a WAV file (headless)\n"
          "  --soundfont FILE   General MIDI soundfont for the music\n"
          "  --autoplay D       a built-in player plays difficulty D (0-3)\n"
@@ -117,6 +118,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       ok = value(&c.shot_dir);
     } else if (a == "--dump-state") {
       ok = value(&c.dump_state_path);
+    } else if (a == "--tick-stats") {
+      ok = value(&c.tick_stats_path);
     } else if (a == "--audio-out") {
       ok = value(&c.audio_out_path);
     } else if (a == "--soundfont") {

@@ -17,6 +17,7 @@ struct CommandLine {
   std::vector<int> shot_ticks;
   std::string shot_dir = ".";
   std::string dump_state_path;
+  std::string tick_stats_path;  // the ticks' CPU times as JSON at the end
   std::string audio_out_path;  // headless: what a player would hear, as WAV
   std::string soundfont;       // empty: the system's General MIDI soundfont
   int autoplay = -1;  // difficulty 0..3, or -1

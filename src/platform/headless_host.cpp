@@ -56,6 +56,11 @@ int HeadlessHost::Run() {
     ReportError("cannot write the audio file");
     return 1;
   }
+  std::string error;
+  if (!run_.stats().Write(&error)) {
+    ReportError(error);
+    return 1;
+  }
   return shot_failures_ > 0 ? 1 : 0;
 }
 
@@ -68,12 +73,15 @@ void HeadlessHost::RunOneTick() {
   elapsed_ms_ += form_.Timer1.Interval;
   clock_days_ = kStartDay + double(elapsed_ms_) / kMillisecondsPerDay;
   audio_.AdvanceTo(elapsed_ms_);
+  run_.stats().TickStarts();
   if (form_.Timer1.Enabled && form_.Timer1.OnTimer) form_.Timer1.OnTimer();
+  run_.stats().TickRan(tick);
   std::string error;
   if (!run_.ShootAfter(form_, tick, &error)) {
     ReportError(error);
     ++shot_failures_;
   }
+  run_.stats().TickEnds();
 }
 
 // Holds the dialog open until it is answered: by a kept answer, by the

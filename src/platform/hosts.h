@@ -29,6 +29,7 @@ class HeadlessHost : public Host {
   void SetTickLimit(int ticks) { run_.SetTickLimit(ticks); }
   void SetScript(std::vector<InputEvent> events) { run_.SetScript(std::move(events)); }
   void SetShots(std::vector<int> ticks, std::string dir) { run_.SetShots(std::move(ticks), std::move(dir)); }
+  void SetTickStats(std::string path) { run_.SetTickStats(std::move(path)); }
   void SetBeforeTick(BeforeTick hook) { before_tick_ = std::move(hook); }
   // --mute, --soundfont and --audio-out; false with *error when the audio
   // file cannot be made.
@@ -104,6 +105,7 @@ class SdlHost : public Host {
   void SetTickLimit(int ticks) { run_.SetTickLimit(ticks); }
   void SetScript(std::vector<InputEvent> events) { run_.SetScript(std::move(events)); }
   void SetShots(std::vector<int> ticks, std::string dir) { run_.SetShots(std::move(ticks), std::move(dir)); }
+  void SetTickStats(std::string path) { run_.SetTickStats(std::move(path)); }
   // Input from the built-in player or the script, routed and recorded like
   // real input (a close event closes the window).
   void Deliver(const InputEvent& event);

@@ -126,17 +126,27 @@ void WideEllipse(Painter& out, int x1, int y1, int x2, int y2, int pen_width, st
   const EllipseRows inner{twice_cx, twice_cy, ring ? rx - half : 0.0, ring ? ry - half : 0.0, true};
   int top, bottom;
   outer.Rows(out.clip, &top, &bottom);
+  if (top >= bottom) return;
+  Run above = outer.Row(top - 1), shape = outer.Row(top);
   for (int y = top; y < bottom; ++y) {
-    const Run shape = outer.Row(y);
-    if (shape.Empty()) continue;
-    const Run hole = inner.Row(y);
-    if (hole.Empty()) {
-      out.Span(y, shape.left, shape.right, pen);
-      continue;
+    const Run below = outer.Row(y + 1);
+    // The hole keeps a pen pixel on every side of it, so where a thin
+    // ellipse's ends are sharper than the pen is wide the ring still closes.
+    Run hole = inner.Row(y);
+    if (!hole.Empty()) {
+      hole.left = std::max({hole.left, shape.left + 1, above.left, below.left});
+      hole.right = std::min({hole.right, shape.right - 1, above.right, below.right});
+      if (above.Empty() || below.Empty()) hole = {};
     }
-    out.Span(y, shape.left, hole.left - 1, pen);
-    if (brush) out.Span(y, hole.left, hole.right, *brush);
-    out.Span(y, hole.right + 1, shape.right, pen);
+    if (hole.Empty()) {
+      out.Span(y, shape.left, shape.right, pen);  // nothing when the row is empty
+    } else {
+      out.Span(y, shape.left, hole.left - 1, pen);
+      if (brush) out.Span(y, hole.left, hole.right, *brush);
+      out.Span(y, hole.right + 1, shape.right, pen);
+    }
+    above = shape;
+    shape = below;
   }
 }
 

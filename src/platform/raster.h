@@ -23,7 +23,9 @@
 // - Around an ellipse of radii (rx, ry) the pen covers what lies between
 //   the ellipse of radii (rx + w/2, ry + w/2), edge included, and the one
 //   of radii (rx - w/2, ry - w/2), edge included; when w/2 reaches the
-//   smaller radius the pen fills the whole outer ellipse.
+//   smaller radius the pen fills the whole outer ellipse. The pen also keeps
+//   every pixel whose four neighbours the outer ellipse does not all hold,
+//   so the ring closes even round a thin ellipse's sharp ends.
 // - A brush fills what the pen leaves inside: the inside of a box's frame,
 //   the inside of an ellipse's inner edge (thin pens: the shape less its
 //   outline).

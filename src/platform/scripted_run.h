@@ -5,6 +5,7 @@
 
 #include "platform/form.h"
 #include "platform/input_script.h"
+#include "platform/tick_stats.h"
 
 namespace kv {
 
@@ -17,6 +18,9 @@ class ScriptedRun {
   // 0: no limit (the run ends when the window closes).
   void SetTickLimit(int ticks) { tick_limit_ = ticks; }
   void SetShots(std::vector<int> ticks, std::string dir);
+  // --tick-stats: the hosts time each tick through stats().
+  void SetTickStats(std::string path) { stats_.Start(std::move(path)); }
+  TickStats& stats() { return stats_; }
   // An answer for the next dialogs, ahead of any script (used by tests).
   void KeepAnswer(bool yes) { kept_answers_.push_back(yes); }
 
@@ -41,6 +45,7 @@ class ScriptedRun {
   std::vector<int> shot_ticks_;
   std::string shot_dir_;
   std::vector<bool> kept_answers_;
+  TickStats stats_;
 };
 
 }  // namespace kv

@@ -339,12 +339,15 @@ void SdlHost::RunTick() {
   if (form_.Closed()) return;
   if (before_tick_) before_tick_(tick);
   m.ticks_run = tick;
+  run_.stats().TickStarts();
   if (form_.Timer1.Enabled && form_.Timer1.OnTimer) form_.Timer1.OnTimer();
+  run_.stats().TickRan(tick);
   std::string error;
   if (!run_.ShootAfter(form_, tick, &error)) {
     std::fprintf(stderr, "kv: %s\n", error.c_str());
     ++shot_failures_;
   }
+  run_.stats().TickEnds();
   if (run_.LimitReached(tick)) form_.Close();
 }
 
@@ -444,6 +447,11 @@ void SdlHost::Deliver(const InputEvent& event) {
 
 int SdlHost::Run() {
   while (!form_.Closed()) Pump();
+  std::string error;
+  if (!run_.stats().Write(&error)) {
+    std::fprintf(stderr, "kv: %s\n", error.c_str());
+    return 1;
+  }
   return shot_failures_ > 0 ? 1 : 0;
 }
 

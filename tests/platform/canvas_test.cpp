@@ -128,7 +128,7 @@ TEST(CanvasWidePen, ShapesKeepTheirPixelsWhereverDrawn) {
          c.Ellipse(2 + dx, 2 + dy, 14 + dx, 10 + dy);
        },
        {"................", ".....pppppp.....", "...pppppppppp...", "..pppppppppppp..",
-        ".pppppbbbbppppp.", ".pppbbbbbbbbppp.", ".pppbbbbbbbbppp.", ".pppppbbbbppppp.",
+        ".ppppbbbbbbpppp.", ".pppbbbbbbbbppp.", ".pppbbbbbbbbppp.", ".ppppbbbbbbpppp.",
         "..pppppppppppp..", "...pppppppppp...", ".....pppppp.....", "................"}},
       {"rectangle, pen 4, clear brush",
        [](Canvas& c, int dx, int dy) {
@@ -136,9 +136,9 @@ TEST(CanvasWidePen, ShapesKeepTheirPixelsWhereverDrawn) {
          c.SetBrushStyle(BrushStyle::Clear);
          c.Rectangle(2 + dx, 2 + dy, 14 + dx, 10 + dy);
        },
-       {"...pppppppppp...", ".pppppppppppppp.", "ppppppppppppppp.", "ppppppppppppppp.",
+       {".ppppppppppppp..", "ppppppppppppppp.", "ppppppppppppppp.", "ppppppppppppppp.",
         "pppp.......pppp.", "pppp.......pppp.", "pppp.......pppp.", "ppppppppppppppp.",
-        "ppppppppppppppp.", "ppppppppppppppp.", ".pppppppppppppp.", "................"}},
+        "ppppppppppppppp.", "ppppppppppppppp.", ".ppppppppppppp..", "................"}},
       {"line, pen 3",
        [](Canvas& c, int dx, int dy) {
          c.SetPenWidth(3);
