@@ -194,11 +194,18 @@ BitmapPixels::~BitmapPixels() = default;
 void BitmapPixels::Resize(int w, int h) {
   w = std::clamp(w, 0, int(kMaxPictureSide));
   h = std::clamp(h, 0, int(kMaxPictureSide));
-  std::unique_ptr<std::uint32_t[]> fresh(new std::uint32_t[size_t(w) * size_t(h) + 1]());
+  // Each picture starts 64-byte aligned at its own place within a memory
+  // page, so copying one onto another does not stall on addresses that
+  // alias a page apart.
+  static unsigned pictures_made = 0;
+  const size_t stagger = size_t(pictures_made++ % 16) * 64 + 16;
+  std::unique_ptr<std::uint32_t[]> fresh(new std::uint32_t[size_t(w) * size_t(h) + stagger + 16]());
+  const auto start = (reinterpret_cast<std::uintptr_t>(fresh.get() + stagger) & ~std::uintptr_t(63));
+  auto* fresh_data = reinterpret_cast<unsigned char*>(start);
   const int keep_w = std::min(w, width), keep_h = std::min(h, height);
-  for (int y = 0; y < keep_h; ++y) std::memcpy(fresh.get() + size_t(y) * size_t(w), Row(y), size_t(keep_w) * 4);
+  for (int y = 0; y < keep_h; ++y) std::memcpy(fresh_data + size_t(y) * size_t(w) * 4, Row(y), size_t(keep_w) * 4);
   words = std::move(fresh);
-  data = reinterpret_cast<unsigned char*>(words.get());
+  data = fresh_data;
   stride = w * 4;
   width = w;
   height = h;

@@ -100,7 +100,8 @@ FT_Face Prepared(Atlas& a, const FontKey& key) {
 
 // Coverage rows of the rendered glyph copied into the store.
 void Keep(Atlas& a, const FT_Bitmap& bitmap, Glyph* g) {
-  const std::size_t bytes = std::size_t(bitmap.width) * bitmap.rows;
+  const std::size_t pitch = (std::size_t(bitmap.width) + 3) & ~std::size_t(3);
+  const std::size_t bytes = pitch * bitmap.rows;
   if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bytes == 0 || a.store_used + bytes > kStoreBytes ||
       bitmap.width > 0xFFFF || bitmap.rows > 0xFFFF) {
     g->width = g->height = 0;
@@ -108,10 +109,12 @@ void Keep(Atlas& a, const FT_Bitmap& bitmap, Glyph* g) {
   }
   g->width = std::uint16_t(bitmap.width);
   g->height = std::uint16_t(bitmap.rows);
+  g->pitch = std::uint16_t(pitch);
   g->coverage = std::uint32_t(a.store_used);
   for (unsigned y = 0; y < bitmap.rows; ++y) {
     std::memcpy(a.store + a.store_used, bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch, bitmap.width);
-    a.store_used += bitmap.width;
+    std::memset(a.store + a.store_used + bitmap.width, 0, pitch - bitmap.width);
+    a.store_used += pitch;
   }
 }
 

@@ -5,6 +5,10 @@
 #include <functional>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/pixels.h"
 #include "platform/text.h"
 
@@ -90,31 +94,77 @@ const LaidText& Lay(const SizedFont& font, std::string_view sjis) {
 
 namespace {
 
-// c * a + d * (255 - a), over 255 and rounded, for one 8-bit channel.
-inline std::uint32_t Mix(std::uint32_t c, std::uint32_t d, std::uint32_t a) {
-  const std::uint32_t v = c * a + d * (255 - a) + 128;
-  return (v + (v >> 8)) >> 8;
+// c * a + d * (255 - a), over 255 and rounded, for the two 8-bit channels
+// of a word held 16 bits apart (red and blue, or green alone): each lane's
+// sum stays below 65536, so the lanes never carry into each other.
+inline std::uint32_t MixLanes(std::uint32_t c, std::uint32_t d, std::uint32_t a) {
+  std::uint32_t v = c * a + d * (255 - a) + 0x00800080;
+  v += (v >> 8) & 0x00FF00FF;
+  return (v >> 8) & 0x00FF00FF;
 }
+
+// One pixel of a glyph row: kept, replaced or mixed by its coverage.
+inline void BlendPixel(std::uint32_t* out, std::uint32_t a, std::uint32_t colour) {
+  if (a == 0) return;
+  if (a == 255) {
+    *out = colour;
+    return;
+  }
+  const std::uint32_t d = *out;
+  *out = MixLanes(colour & 0x00FF00FF, d & 0x00FF00FF, a) | (MixLanes((colour >> 8) & 0xFF, (d >> 8) & 0xFF, a) << 8);
+}
+
+#if defined(__SSE2__)
+// Four pixels at once, each channel in a 16-bit lane, the same sums and
+// rounding as MixLanes (an untouched pixel mixes back to itself).
+inline void BlendFour(std::uint32_t* out, const std::uint8_t* in, __m128i colour16) {
+  std::uint32_t four;
+  std::memcpy(&four, in, 4);
+  if (four == 0) return;
+  if (four == 0xFFFFFFFF) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(colour16, colour16));
+    return;
+  }
+  const __m128i zero = _mm_setzero_si128();
+  __m128i a = _mm_cvtsi32_si128(int(four));
+  a = _mm_unpacklo_epi8(a, a);
+  a = _mm_unpacklo_epi8(a, a);  // each coverage byte four times
+  const __m128i a_lo = _mm_unpacklo_epi8(a, zero), a_hi = _mm_unpackhi_epi8(a, zero);
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+  const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+  const auto mix = [&](__m128i dd, __m128i aa) {
+    __m128i v = _mm_add_epi16(_mm_mullo_epi16(colour16, aa), _mm_mullo_epi16(dd, _mm_sub_epi16(full, aa)));
+    v = _mm_add_epi16(v, half);
+    v = _mm_add_epi16(v, _mm_srli_epi16(v, 8));
+    return _mm_srli_epi16(v, 8);
+  };
+  const __m128i lo = mix(_mm_unpacklo_epi8(d, zero), a_lo), hi = mix(_mm_unpackhi_epi8(d, zero), a_hi);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+}
+#endif
 
 void DrawGlyph(BitmapPixels& p, ClipBox clip, const Glyph& g, int x, int y, std::uint32_t colour) {
   const int x1 = std::max(x, clip.x1), x2 = std::min(x + int(g.width), clip.x2);
   const int y1 = std::max(y, clip.y1), y2 = std::min(y + int(g.height), clip.y2);
   if (x1 >= x2 || y1 >= y2) return;
   const std::uint8_t* coverage = Coverage(g);
-  const std::uint32_t r = (colour >> 16) & 0xFF, gr = (colour >> 8) & 0xFF, b = colour & 0xFF;
+#if defined(__SSE2__)
+  const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), _mm_setzero_si128());
+#endif
+  // Groups of four may run on over the row's padding (no ink: the pixels
+  // mix back to themselves) while they stay inside the clip.
+  const int padded_x2 = std::min(x + int(g.pitch), clip.x2);
   for (int row = y1; row < y2; ++row) {
-    const std::uint8_t* in = coverage + std::size_t(row - y) * g.width + (x1 - x);
-    std::uint32_t* out = p.Row(row);
-    for (int col = x1; col < x2; ++col, ++in) {
-      const std::uint32_t a = *in;
-      if (a == 0) continue;
-      if (a == 255) {
-        out[col] = colour;
-        continue;
-      }
-      const std::uint32_t d = out[col];
-      out[col] = (Mix(r, (d >> 16) & 0xFF, a) << 16) | (Mix(gr, (d >> 8) & 0xFF, a) << 8) | Mix(b, d & 0xFF, a);
-    }
+    const std::uint8_t* in = coverage + std::size_t(row - y) * g.pitch + (x1 - x);
+    std::uint32_t* out = p.Row(row) + x1;
+    int n = x2 - x1;
+#if defined(__SSE2__)
+    for (int room = padded_x2 - x1; n > 0 && room >= 4; n -= 4, room -= 4, in += 4, out += 4)
+      BlendFour(out, in, colour16);
+#else
+    (void)padded_x2;
+#endif
+    for (; n > 0; --n, ++in, ++out) BlendPixel(out, *in, colour);
   }
 }
 

@@ -70,52 +70,32 @@ struct EllipseRows {
     if (strict ? std::abs(v) >= 1.0 : std::abs(v) > 1.0) return {};
     return CentredRun(twice_cx, rx * std::sqrt(std::max(0.0, 1.0 - v * v)), strict);
   }
-  // The rows that may hold pixels, cut to the clip.
-  void Rows(ClipBox clip, int* top, int* bottom) const {
-    const double reach = ry + 1.0;
-    *top = int(std::clamp<double>(std::floor((double(twice_cy) - 1.0) / 2.0 - reach), clip.y1, clip.y2));
-    *bottom = int(std::clamp<double>(std::ceil((double(twice_cy) - 1.0) / 2.0 + reach) + 1, clip.y1, clip.y2));
-  }
 };
 
 // A pen of even width sits half a pixel up and left of the path: in
 // doubled coordinates, one less.
 Wide EvenShift(int pen_width) { return pen_width % 2 == 0 ? 1 : 0; }
 
-// One-pixel ellipse: shape, outline where a neighbouring row falls short,
-// brush inside.
-void ThinEllipse(Painter& out, int x1, int y1, int x2, int y2, std::uint32_t pen, const std::uint32_t* brush) {
-  const EllipseRows e{Wide(x1) + x2, Wide(y1) + y2, (double(x2) - x1) / 2.0, (double(y2) - y1) / 2.0, false};
-  int top, bottom;
-  e.Rows(out.clip, &top, &bottom);
-  if (top >= bottom) return;
-  Run above = e.Row(top - 1), here = e.Row(top);
-  for (int y = top; y < bottom; ++y) {
-    const Run below = e.Row(y + 1);
-    if (!here.Empty()) {
-      Wide in_left = here.left + 1, in_right = here.right - 1;
-      if (above.Empty() || below.Empty()) {
-        in_left = here.right + 1;  // the first or last row: all outline
-        in_right = here.right;
-      } else {
-        in_left = std::max({in_left, above.left, below.left});
-        in_right = std::min({in_right, above.right, below.right});
-      }
-      if (in_left > in_right) {
-        out.Span(y, here.left, here.right, pen);
-      } else {
-        out.Span(y, here.left, in_left - 1, pen);
-        if (brush) out.Span(y, in_left, in_right, *brush);
-        out.Span(y, in_right + 1, here.right, pen);
-      }
+// The rows of an ellipse from top to bottom (exclusive), each handed to
+// emit(y, shape, hole): the pen paints the shape less the hole, the brush
+// the hole.
+template <typename Emit>
+void EllipseRowsOf(int x1, int y1, int x2, int y2, int pen_width, int top, int bottom, Emit emit) {
+  if (pen_width <= 1) {
+    // One-pixel pen: the outline is where a neighbouring row falls short.
+    const EllipseRows e{Wide(x1) + x2, Wide(y1) + y2, (double(x2) - x1) / 2.0, (double(y2) - y1) / 2.0, false};
+    Run above = e.Row(top - 1), here = e.Row(top);
+    for (int y = top; y < bottom; ++y) {
+      const Run below = e.Row(y + 1);
+      Run hole;  // the first and last rows are all outline
+      if (!above.Empty() && !below.Empty())
+        hole = {std::max({here.left + 1, above.left, below.left}), std::min({here.right - 1, above.right, below.right})};
+      emit(y, here, hole);
+      above = here;
+      here = below;
     }
-    above = here;
-    here = below;
+    return;
   }
-}
-
-void WideEllipse(Painter& out, int x1, int y1, int x2, int y2, int pen_width, std::uint32_t pen,
-                 const std::uint32_t* brush) {
   const Wide shift = EvenShift(pen_width);
   const Wide twice_cx = Wide(x1) + x2 - shift, twice_cy = Wide(y1) + y2 - shift;
   const double rx = std::max((double(x2) - x1 - 1) / 2.0, 0.25);
@@ -124,30 +104,70 @@ void WideEllipse(Painter& out, int x1, int y1, int x2, int y2, int pen_width, st
   const EllipseRows outer{twice_cx, twice_cy, rx + half, ry + half, false};
   const bool ring = half < std::min(rx, ry);
   const EllipseRows inner{twice_cx, twice_cy, ring ? rx - half : 0.0, ring ? ry - half : 0.0, true};
-  int top, bottom;
-  outer.Rows(out.clip, &top, &bottom);
-  if (top >= bottom) return;
   Run above = outer.Row(top - 1), shape = outer.Row(top);
   for (int y = top; y < bottom; ++y) {
     const Run below = outer.Row(y + 1);
     // The hole keeps a pen pixel on every side of it, so where a thin
     // ellipse's ends are sharper than the pen is wide the ring still closes.
     Run hole = inner.Row(y);
-    if (!hole.Empty()) {
-      hole.left = std::max({hole.left, shape.left + 1, above.left, below.left});
-      hole.right = std::min({hole.right, shape.right - 1, above.right, below.right});
-      if (above.Empty() || below.Empty()) hole = {};
-    }
-    if (hole.Empty()) {
-      out.Span(y, shape.left, shape.right, pen);  // nothing when the row is empty
-    } else {
-      out.Span(y, shape.left, hole.left - 1, pen);
-      if (brush) out.Span(y, hole.left, hole.right, *brush);
-      out.Span(y, hole.right + 1, shape.right, pen);
-    }
+    if (above.Empty() || below.Empty()) hole = {};
+    if (!hole.Empty())
+      hole = {std::max({hole.left, shape.left + 1, above.left, below.left}),
+              std::min({hole.right, shape.right - 1, above.right, below.right})};
+    emit(y, shape, hole);
     above = shape;
     shape = below;
   }
+}
+
+// The rows an ellipse may reach: its box and half the pen either way.
+void EllipseReach(int y1, int y2, int pen_width, Wide* top, Wide* bottom) {
+  const int reach = pen_width <= 1 ? 0 : pen_width / 2 + 1;
+  *top = Wide(y1) - reach;
+  *bottom = Wide(y2) + reach;
+}
+
+void PaintRow(Painter& out, int y, Run shape, Run hole, std::uint32_t pen, const std::uint32_t* brush) {
+  if (shape.Empty()) return;
+  if (hole.Empty()) {
+    out.Span(y, shape.left, shape.right, pen);
+    return;
+  }
+  out.Span(y, shape.left, hole.left - 1, pen);
+  if (brush) out.Span(y, hole.left, hole.right, *brush);
+  out.Span(y, hole.right + 1, shape.right, pen);
+}
+
+// The fight draws thousands of small ellipses of a few sizes a tick: the
+// rows of each small shape are worked out once, for its box at the origin,
+// and kept (moving a shape by whole pixels moves its pixels alike).
+constexpr int kKeptSide = 64, kKeptPen = 32, kKeptRows = kKeptSide + kKeptPen + 2;
+constexpr int kKeptShapes = 256;
+
+struct KeptEllipse {
+  std::uint32_t key = 0;  // 0: empty
+  std::int16_t top = 0;  // of the first row, from the box's top
+  std::int16_t rows = 0;
+  std::int16_t runs[kKeptRows][4];  // shape left, right, hole left, right
+};
+
+const KeptEllipse& Kept(int w, int h, int pen_width) {
+  static KeptEllipse* kept = new KeptEllipse[kKeptShapes];  // fixed for the process
+  const int pen = std::max(pen_width, 1);
+  const std::uint32_t key = std::uint32_t(w) | std::uint32_t(h) << 8 | std::uint32_t(pen) << 16 | 1u << 24;
+  KeptEllipse& k = kept[((key * 2654435761u) >> 16) % kKeptShapes];
+  if (k.key == key) return k;
+  k.key = key;
+  Wide top, bottom;
+  EllipseReach(0, h, pen, &top, &bottom);
+  k.top = std::int16_t(top);
+  k.rows = std::int16_t(bottom - top);
+  EllipseRowsOf(0, 0, w, h, pen, int(top), int(bottom), [&](int y, Run shape, Run hole) {
+    std::int16_t* r = k.runs[y - top];
+    r[0] = std::int16_t(shape.left), r[1] = std::int16_t(shape.right);
+    r[2] = std::int16_t(hole.left), r[3] = std::int16_t(hole.right);
+  });
+  return k;
 }
 
 // Thin lines are walked pixel by pixel only near the picture, so a runaway
@@ -290,11 +310,20 @@ void PaintFrame(BitmapPixels& p, ClipBox clip, int x1, int y1, int x2, int y2, i
 void PaintEllipse(BitmapPixels& p, ClipBox clip, int x1, int y1, int x2, int y2, int pen_width,
                   std::uint32_t pen, const std::uint32_t* brush) {
   Painter out{p, clip};
-  if (pen_width <= 1) {
-    ThinEllipse(out, x1, y1, x2, y2, pen, brush);
-  } else {
-    WideEllipse(out, x1, y1, x2, y2, pen_width, pen, brush);
+  const Wide w = Wide(x2) - x1, h = Wide(y2) - y1;
+  if (w <= kKeptSide && h <= kKeptSide && pen_width <= kKeptPen) {
+    const KeptEllipse& k = Kept(int(w), int(h), pen_width);
+    const int from = std::max(0, clip.y1 - (y1 + k.top)), to = std::min<int>(k.rows, clip.y2 - (y1 + k.top));
+    for (int i = from; i < to; ++i) {
+      const std::int16_t* r = k.runs[i];
+      PaintRow(out, y1 + k.top + i, {x1 + Wide(r[0]), x1 + Wide(r[1])}, {x1 + Wide(r[2]), x1 + Wide(r[3])}, pen, brush);
+    }
+    return;
   }
+  Wide top, bottom;
+  EllipseReach(y1, y2, pen_width, &top, &bottom);
+  EllipseRowsOf(x1, y1, x2, y2, pen_width, int(std::max<Wide>(top, clip.y1)), int(std::min<Wide>(bottom, clip.y2)),
+                [&](int y, Run shape, Run hole) { PaintRow(out, y, shape, hole, pen, brush); });
 }
 
 }  // namespace kv
