@@ -3,6 +3,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/glyph_atlas.h"
 #include "platform/text.h"
 
 namespace {
@@ -72,5 +73,17 @@ void BM_HudTextLine(benchmark::State& state) {
   for (auto _ : state) c.TextOut(10, 20, line);
 }
 BENCHMARK(BM_HudTextLine);
+
+}  // namespace
+
+namespace {
+
+// Making every font and glyph the game prepares at start-up; the counter is
+// the bytes of glyph coverage the atlas then holds (of its fixed 2 MiB).
+void BM_MakeFontsAhead(benchmark::State& state) {
+  for (auto _ : state) kv::MakeFontsAhead();  // the first run makes them, the rest find them
+  state.counters["atlas_bytes"] = double(kv::AtlasBytesUsed());
+}
+BENCHMARK(BM_MakeFontsAhead)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
