@@ -179,7 +179,10 @@ void Transfer(BitmapPixels& dst, Box d, const BitmapPixels& src, Box s, Combine 
 
 std::string MatchedFontFamily(const std::string& sjis_name) { return MatchedFamily(FaceOf(sjis_name)); }
 
-void MakeFontsAhead() { PrepareFonts(); }
+void MakeFontsAhead() {
+  PrepareFonts();
+  MakeCp932Table();
+}
 
 struct CanvasState {
   Colour pen = kBlack;

@@ -26,29 +26,83 @@ struct LongText {
   std::int32_t pen[kLongRoom] = {};
 };
 
-// The next character of UTF-8 text (the converter's output is well formed).
-char32_t NextCharacter(const std::string& utf8, std::size_t* at) {
-  const auto byte = [&](std::size_t i) { return i < utf8.size() ? static_cast<unsigned char>(utf8[i]) : 0u; };
-  const unsigned lead = byte(*at);
-  int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  char32_t c = length == 1 ? lead : lead & (0x7Fu >> length);
-  for (int i = 1; i < length; ++i) c = (c << 6) | (byte(*at + std::size_t(i)) & 0x3F);
-  *at += std::size_t(length);
-  return c;
+// CP932 decoded through a table made once from the system's converter, so
+// laying a line that changes every tick (a figure of the HUD) calls no
+// library. A byte or pair the code page lacks becomes U+FFFD and decoding
+// goes on at the next byte, as the converter does.
+class Cp932Table {
+ public:
+  Cp932Table() {
+    for (int b = 0; b < 256; ++b) single_[b] = LeadRow(unsigned(b)) >= 0 ? kBad : One(std::string(1, char(b)));
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+      const int row = LeadRow(lead);
+      if (row < 0) continue;
+      // A whole row at once when every pair of it converts; else pair by pair.
+      std::string pairs;
+      for (unsigned trail = 0x40; trail <= 0xFC; ++trail)
+        if (trail != 0x7F) pairs += {char(lead), char(trail)};
+      const std::u32string row_chars = Chars(pairs);
+      const bool whole = row_chars.size() == pairs.size() / 2 && row_chars.find(kBad) == std::u32string::npos;
+      std::size_t next = 0;
+      for (unsigned trail = 0; trail < 256; ++trail) {
+        char32_t& c = double_[row][trail];
+        c = 0;  // not a pair: the lead byte alone is bad
+        if (trail < 0x40 || trail == 0x7F || trail > 0xFC) continue;
+        c = whole ? row_chars[next++] : One(std::string{char(lead), char(trail)});
+        if (c == kBad) c = 0;
+      }
+    }
+  }
+  // The next character at *at.
+  char32_t Next(std::string_view sjis, std::size_t* at) const {
+    const auto b = static_cast<unsigned char>(sjis[*at]);
+    const int row = LeadRow(b);
+    if (row >= 0 && *at + 1 < sjis.size()) {
+      if (const char32_t c = double_[row][static_cast<unsigned char>(sjis[*at + 1])]) {
+        *at += 2;
+        return c;
+      }
+    }
+    *at += 1;
+    return single_[b];
+  }
+
+ private:
+  static constexpr char32_t kBad = 0xFFFD;
+  static int LeadRow(unsigned b) { return b >= 0x81 && b <= 0x9F ? int(b - 0x81) : b >= 0xE0 && b <= 0xFC ? int(b - 0xE0 + 31) : -1; }
+  static std::u32string Chars(const std::string& sjis) {
+    const std::string utf8 = ToUtf8(sjis);
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+      const auto lead = static_cast<unsigned char>(utf8[i]);
+      const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      char32_t c = length == 1 ? lead : lead & (0x7Fu >> length);
+      for (int k = 1; k < length && i + std::size_t(k) < utf8.size(); ++k) c = (c << 6) | (utf8[i + std::size_t(k)] & 0x3F);
+      out += c;
+      i += std::size_t(length);
+    }
+    return out;
+  }
+  static char32_t One(const std::string& sjis) {
+    const std::u32string c = Chars(sjis);
+    return c.size() == 1 ? c[0] : kBad;
+  }
+  char32_t single_[256];
+  char32_t double_[60][256];
+};
+
+const Cp932Table& Cp932() {
+  static const Cp932Table* table = new Cp932Table();  // made once, kept
+  return *table;
 }
 
-// Converts and lays the line into the glyph and pen arrays given.
+// Decodes and lays the line into the glyph and pen arrays given.
 void LayInto(const SizedFont& font, std::string_view sjis, const Glyph** glyphs, std::int32_t* pen, int room,
              int* count, int* advance) {
-  static std::string utf8 = [] {
-    std::string s;
-    s.reserve(4 * kLongRoom);
-    return s;
-  }();
-  ToUtf8(sjis, utf8);
+  const Cp932Table& table = Cp932();
   int n = 0, x = 0;
-  for (std::size_t at = 0; at < utf8.size() && n < room;) {
-    const Glyph& g = FindGlyph(font, NextCharacter(utf8, &at));
+  for (std::size_t at = 0; at < sjis.size() && n < room;) {
+    const Glyph& g = FindGlyph(font, table.Next(sjis, &at));
     glyphs[n] = &g;
     pen[n] = x;
     x += g.advance;
@@ -59,6 +113,8 @@ void LayInto(const SizedFont& font, std::string_view sjis, const Glyph** glyphs,
 }
 
 }  // namespace
+
+void MakeCp932Table() { Cp932(); }
 
 const LaidText& Lay(const SizedFont& font, std::string_view sjis) {
   static LaidText* table = new LaidText[kSets * kWays];

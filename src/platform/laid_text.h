@@ -33,6 +33,9 @@ struct LaidText {
 // a kept line's room is laid afresh each time, cut at its room's end.
 const LaidText& Lay(const SizedFont& font, std::string_view sjis);
 
+// Makes the table laying decodes CP932 with (at start-up; else on first use).
+void MakeCp932Table();
+
 // Blends the line's glyphs in the colour with their pen positions from x
 // on the baseline, cut to the clip box. Where a glyph is fully covered the
 // colour replaces the pixel; elsewhere it is mixed in by the coverage.

@@ -11,6 +11,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/laid_text.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -141,6 +142,36 @@ TEST(LaidText, IsTheInstalledFacesGlyphsPlacedAndBlended) {
       }
     EXPECT_EQ(differ, 0);
     EXPECT_GT(inked, 20);
+  }
+}
+
+// A line is decoded from CP932 as the system's converter decodes it, bytes
+// the code page lacks included (each becomes U+FFFD and decoding goes on at
+// the next byte).
+TEST(LaidText, DecodesCp932AsTheConverterDoes) {
+  const SizedFont& font = FindFont({Face::Proportional, 12, true, false});
+  const unsigned char picks[] = {'A', ' ', '9', 0x81, 0x82, 0x83, 0x88, 0x9F, 0xE0, 0xEA, 0xFC, 0x40, 0x7F,
+                                 0xA1, 0xB1, 0xDF, 0x80, 0xA0, 0xFD, 0xFF, 0x00, 0x3F, 0x9E, 0xEF};
+  std::uint32_t seed = 5;
+  for (int i = 0; i < 3000; ++i) {
+    std::string sjis;
+    const int length = 1 + i % 9;
+    for (int k = 0; k < length; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      sjis += char(picks[(seed >> 16) % sizeof picks]);
+    }
+    const LaidText& laid = Lay(font, sjis);
+    const std::string utf8 = ToUtf8(sjis);
+    std::vector<const Glyph*> want;
+    for (size_t at = 0; at < utf8.size();) {
+      const unsigned char b = static_cast<unsigned char>(utf8[at]);
+      const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      char32_t c = n == 1 ? b : b & (0x7F >> n);
+      for (int k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[at + size_t(k)]) & 0x3F);
+      want.push_back(&FindGlyph(font, c));
+      at += size_t(n);
+    }
+    ASSERT_EQ(std::vector<const Glyph*>(laid.glyph_list, laid.glyph_list + laid.count), want) << Printable(sjis);
   }
 }
 
