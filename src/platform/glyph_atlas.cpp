@@ -122,14 +122,19 @@ Glyph MakeGlyph(Atlas& a, const SizedFont& font, char32_t c) {
   Glyph g;
   FT_Face face = Prepared(a, font.key);
   if (!face) {
-    g.advance = font.key.pixels / 2;
+    g.advance = font.key.pixels / 2 * 64;
     return g;
   }
   // Light hinting keeps the outlines' shapes and snaps them to rows only.
   if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return g;
   FT_GlyphSlot slot = face->glyph;
-  if (font.key.bold) FT_GlyphSlot_Embolden(slot);  // the IPA faces have no bold
-  g.advance = int((slot->advance.x + 32) >> 6);
+  // The regular glyph's whole-pixel advance; bold (the IPA faces have none:
+  // it is made thicker here) moves the pen a twenty-fourth of the size more.
+  g.advance = int((slot->advance.x + 32) & ~63);
+  if (font.key.bold) {
+    FT_GlyphSlot_Embolden(slot);
+    g.advance += int(FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24);
+  }
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
   g.left = std::int16_t(slot->bitmap_left);
   g.top = std::int16_t(slot->bitmap_top);

@@ -19,12 +19,14 @@ struct FontKey {
   bool operator==(const FontKey&) const = default;
 };
 
-// One glyph: its coverage box placed from the pen on the baseline.
+// One glyph: its coverage box placed from the pen on the baseline. The pen
+// moves on by fractions of a pixel; each glyph is drawn at the pen's
+// position rounded to a whole pixel.
 struct Glyph {
   std::int16_t left = 0, top = 0;  // box corner: pen x + left, baseline y - top
   std::uint16_t width = 0, height = 0;
   std::uint16_t pitch = 0;  // bytes a row takes: the width padded with no ink to four
-  std::int32_t advance = 0;  // whole pixels
+  std::int32_t advance = 0;  // in 64ths of a pixel
   std::uint32_t coverage = 0;  // offset of pitch x height bytes in the store
 };
 

@@ -100,16 +100,17 @@ const Cp932Table& Cp932() {
 void LayInto(const SizedFont& font, std::string_view sjis, const Glyph** glyphs, std::int32_t* pen, int room,
              int* count, int* advance) {
   const Cp932Table& table = Cp932();
-  int n = 0, x = 0;
+  int n = 0;
+  std::int64_t x = 0;  // in 64ths of a pixel
   for (std::size_t at = 0; at < sjis.size() && n < room;) {
     const Glyph& g = FindGlyph(font, table.Next(sjis, &at));
     glyphs[n] = &g;
-    pen[n] = x;
+    pen[n] = std::int32_t((x + 32) >> 6);
     x += g.advance;
     ++n;
   }
   *count = n;
-  *advance = x;
+  *advance = int((x + 32) >> 6);
 }
 
 }  // namespace

@@ -13,13 +13,14 @@ struct BitmapPixels;
 
 constexpr int kLaidRoom = 64;  // bytes (and so glyphs) a kept line holds
 
-// A line's glyphs and where each one's pen position lies from the start.
+// A line's glyphs and where each one is drawn from the start: the pen's
+// position rounded to whole pixels.
 struct LaidText {
   const SizedFont* font = nullptr;
   char sjis[kLaidRoom] = {};
   int bytes = 0;
   int count = 0;
-  int advance = 0;  // the whole line's width in pixels
+  int advance = 0;  // the whole line's width, rounded to whole pixels
   const Glyph* glyphs[kLaidRoom] = {};
   std::int32_t pen[kLaidRoom] = {};
   unsigned last_use = 0;

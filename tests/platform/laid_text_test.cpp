@@ -61,11 +61,15 @@ class FaceGlyphs {
       chars += c;
       i += size_t(n);
     }
-    int pen = x;
+    long pen64 = 64L * x;  // the pen moves by the regular whole-pixel advance, a 24th of the size more in bold
     for (char32_t c : chars) {
       ASSERT_EQ(FT_Load_Char(face_, c, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP), 0);
-      if (bold) FT_GlyphSlot_Embolden(face_->glyph);
-      const int advance = int((face_->glyph->advance.x + 32) >> 6);
+      long advance = (face_->glyph->advance.x + 32) & ~63L;
+      if (bold) {
+        FT_GlyphSlot_Embolden(face_->glyph);
+        advance += FT_MulFix(face_->units_per_EM, face_->size->metrics.y_scale) / 24;
+      }
+      const int pen = int((pen64 + 32) >> 6);
       ASSERT_EQ(FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL), 0);
       const FT_Bitmap& b = face_->glyph->bitmap;
       const int left = pen + face_->glyph->bitmap_left, top = baseline - face_->glyph->bitmap_top;
@@ -82,7 +86,7 @@ class FaceGlyphs {
           }
           d = mixed;
         }
-      pen += advance;
+      pen64 += advance;
     }
   }
 
@@ -175,16 +179,18 @@ TEST(LaidText, DecodesCp932AsTheConverterDoes) {
   }
 }
 
-// Widths are the sum of the glyphs' whole-pixel advances: a line and its
-// halves measure alike, and bold is wider.
+// Regular widths are sums of whole-pixel advances, so a line and its halves
+// measure alike; bold moves the pen a 24th of the size more a glyph (13
+// pixels: 16 glyphs take 9 pixels more).
 TEST(LaidText, WidthsAddUp) {
   Bitmap pic(10, 10);
   Canvas& c = pic.canvas();
   c.SetFontSize(10);
-  for (bool bold : {false, true}) {
-    c.SetFontStyle(bold);
-    EXPECT_EQ(c.TextWidth("SCORE > 4785 Pt."), c.TextWidth("SCORE > ") + c.TextWidth("4785 Pt."));
-  }
+  c.SetFontStyle(false);
+  EXPECT_EQ(c.TextWidth("SCORE > 4785 Pt."), c.TextWidth("SCORE > ") + c.TextWidth("4785 Pt."));
+  const int regular_line = c.TextWidth("SELECT DIFFICULY");
+  c.SetFontStyle(true);
+  EXPECT_EQ(c.TextWidth("SELECT DIFFICULY"), regular_line + 9);
   c.SetFontStyle(false);
   const int regular = c.TextWidth("CHAIN BONUS");
   c.SetFontStyle(true);
