@@ -50,6 +50,9 @@ const char* UsageText() {
          "  --audio-out FILE   write what a player hears as a WAV file (headless)\n"
          "  --soundfont FILE   General MIDI soundfont for the music\n"
          "  --autoplay D       a built-in player plays difficulty D (0-3)\n"
+         "  --lang ja|en       the language of the game's texts (default: lang= in the\n"
+         "                     settings file, else LC_ALL, LC_MESSAGES or LANG: a\n"
+         "                     Japanese locale gives Japanese, any other English)\n"
          "  --where            print the game folder and the save folder\n"
          "  --version          print the version\n"
          "  --help             this text\n"
@@ -121,6 +124,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       ok = value(&c.audio_out_path);
     } else if (a == "--soundfont") {
       ok = value(&c.soundfont);
+    } else if (a == "--lang") {
+      ok = value(&c.lang);
+      if (ok && c.lang != "ja" && c.lang != "en") {
+        *error = "--lang: '" + c.lang + "' is not ja or en";
+        ok = false;
+      }
     } else if (a == "--autoplay") {
       ok = number(0, 3, &c.autoplay);
     } else {
