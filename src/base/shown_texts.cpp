@@ -125,11 +125,10 @@ bool ShownTexts::Load(std::string_view po_text, std::string* error) {
       *error = "line " + std::to_string(e.line) + ": the translation has a character the game cannot draw";
       return false;
     }
-    if (IsTemplate(e.id)) {
-      patterns.push_back(Template{std::move(original), std::move(translation)});
-    } else {
-      exact[std::move(original)] = std::move(translation);
-    }
+    // A template is found by its own text too, for the places that fill it
+    // as they draw.
+    if (IsTemplate(e.id)) patterns.push_back(Template{original, translation});
+    exact[std::move(original)] = std::move(translation);
   }
   exact_ = std::move(exact);
   patterns_ = std::move(patterns);
@@ -137,13 +136,7 @@ bool ShownTexts::Load(std::string_view po_text, std::string* error) {
   return true;
 }
 
-bool ShownTexts::Has(const std::string& sjis) const {
-  if (exact_.count(sjis)) return true;
-  for (const Template& t : patterns_) {
-    if (t.original == sjis) return true;
-  }
-  return false;
-}
+bool ShownTexts::Has(const std::string& sjis) const { return exact_.count(sjis) != 0; }
 
 // Matches `text` against the template and writes the translation with the
 // same parts into `out`: a "%d" takes a number, a "%s" the shortest run up
