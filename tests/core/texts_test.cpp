@@ -23,9 +23,16 @@ namespace {
 
 const std::string kCataloguePath = std::string(KV_SOURCE_DIR) + "/po/en.po";
 
+// Kana or kanji in CP932 text; the symbols an English text may keep (■ ♪ ↑ ―
+// ★ ＄, lead byte 0x81) are not Japanese.
 bool HasJapanese(const std::string& sjis) {
-  for (unsigned char c : sjis) {
-    if (c >= 0x80) return true;
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(sjis[i]);
+    if (c >= 0xA1 && c <= 0xDF) return true;  // half-width katakana
+    if ((c >= 0x81 && c <= 0x9F) || c >= 0xE0) {
+      if (c != 0x81) return true;
+      ++i;
+    }
   }
   return false;
 }
@@ -95,9 +102,11 @@ TEST_F(Texts, EachTranslationFitsWhereItIsDrawn) {
   Bitmap picture(600, 400);
   Canvas& c = picture.canvas();
   for (const ShownText& t : EveryShownText(game_.g())) {
-    if (t.room.width == 0) continue;
-    // The widest the game fills it with: long numbers, the longest difficulty.
-    const std::string text = Filled(english_(t.sjis), {"99999", "EXTREAM"});
+    if (t.room.width == 0 || t.room.lines == 0) continue;  // it wraps as far as it needs
+    // The widest the game fills it with: a count of ten in a menu box (the
+    // stock limit), long numbers elsewhere, the longest difficulty.
+    const std::string number = t.room.width <= 85 ? "10" : "99999";
+    const std::string text = Filled(english_(t.sjis), {number, "EXTREAM"});
     c.SetFontName(Sjis(t.room.face == TextFace::kHud ? "ＭＳ ゴシック" : "ＭＳ Ｐゴシック"));
     if (t.room.points > 0) c.SetFontSize(t.room.points);
     else c.SetFontHeight(t.room.pixels);
