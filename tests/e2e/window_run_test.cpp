@@ -56,5 +56,17 @@ TEST_F(WindowRun, StateIsDumpedWhenTheWindowIsClosed) {
   EXPECT_EQ(JsonValue(st, "screen_mode"), "-1");
 }
 
+// A volume given once is the volume of the next start; the settings it
+// does not touch stay as the player wrote them.
+TEST_F(WindowRun, VolumeGivenIsKeptWithTheOtherSettings) {
+  fs::create_directories(dir_ + "/save");
+  WriteText(dir_ + "/save/settings.txt", "music_volume=40\npause_on_focus_loss=1\n");
+  const RunResult r = Run("", "--ticks 3 --volume 30");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string kept = Slurp(dir_ + "/save/settings.txt");
+  for (const char* line : {"volume=30\n", "music_volume=40\n", "pause_on_focus_loss=1\n"})
+    EXPECT_NE(kept.find(line), std::string::npos) << line << " in " << kept;
+}
+
 }  // namespace
 }  // namespace kv::e2e

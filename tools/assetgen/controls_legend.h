@@ -6,5 +6,7 @@ namespace assetgen {
 
 // Two panels in the upper corners, clear of the title lettering in the middle.
 void ControlsLegend(cairo_t* cr);
+// The same panels for a gamepad, shown on the title while one is plugged in.
+void PadControlsLegend(cairo_t* cr);
 
 }  // namespace assetgen
