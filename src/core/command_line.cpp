@@ -56,7 +56,7 @@ const char* UsageText() {
          "  --help             this text\n"
          "Keys - and = turn the effects down and up. A gamepad plays as well: left\n"
          "stick aims, right trigger fires, shoulders scroll, A B X Y are Z X C V,\n"
-         "Start pauses, A and B answer. settings.txt in the save folder keeps\n"
+         "Start pauses, Back is F5, A and B answer. settings.txt in the save folder keeps\n"
          "scale, fullscreen, volume=0..100, music_volume=0..100 and\n"
          "pause_on_focus_loss=0|1 (pause a running mission when the window loses focus).\n"
          "Saves go to --save-dir; else into the game folder when it holds a file\n"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "base/game.h"
 #include "core/main_window.h"
@@ -105,7 +106,8 @@ void Gamepad::Press(PadButton b) {
         PadButton button;
         int vk;
       } kMissionKeys[] = {{PadButton::A, vk::kZ}, {PadButton::B, vk::kX}, {PadButton::X, vk::kC},
-                          {PadButton::Y, vk::kV}, {PadButton::Start, vk::kSpace}};
+                          {PadButton::Y, vk::kV}, {PadButton::Start, vk::kSpace},
+                          {PadButton::Back, vk::kF5}};
       for (const auto& k : kMissionKeys)
         if (k.button == b) Key(k.vk);
       if (b == PadButton::LeftShoulder) HoldScroll(-1);

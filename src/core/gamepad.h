@@ -16,8 +16,8 @@ struct Game;
 //
 // In a mission the left stick moves the pointer (the right one finely), the
 // right trigger is the left button, the shoulders hold the right button on
-// their half of the window, A, B, X and Y are Z, X, C and V, and Start is
-// Space. On the title, difficulty, result, game-over and clear screens the
+// their half of the window, A, B, X and Y are Z, X, C and V, Start is Space
+// and Back is F5. On the title, difficulty, result, game-over and clear screens the
 // D-pad is Up and Down and A or Start is Enter; in a dialog A is Enter (yes)
 // and B Esc (no); in the shop the D-pad's up and down move through the list,
 // its left and right go from button to button and A clicks.

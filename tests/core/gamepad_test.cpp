@@ -160,6 +160,10 @@ TEST_F(PadPlay, FaceButtonsAreTheMenuKeysAndStartPauses) {
   Tap(PadButton::Start);
   EXPECT_EQ(g().Paused, 0);
   EXPECT_EQ(g().form.caption, "Quorvatle(c)");
+  t.host().QueueAnswer(false);
+  Tap(PadButton::Back);  // F5 asks before it reloads
+  EXPECT_EQ(sent.back(), "key 116");
+  EXPECT_TRUE(g().InMission);
 }
 
 TEST_F(PadPlay, ADialogTakesAForYesAndBForNo) {

@@ -110,6 +110,7 @@ constexpr Control kPadButtonControls[] = {
     {"A  B  X", "", "menu", "メニュー"},
     {"Y", "", "menu top", "メニューの最初"},
     {"Start", "", "pause", "一時停止"},
+    {"Back", "", "reload the save", "セーブから再開"},
     {"D-pad  A", "B", "choose, OK / no", "選択・決定 / 取消"},
 };
 
