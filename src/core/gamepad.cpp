@@ -177,7 +177,8 @@ void Gamepad::NextShopButton(int step) {
 void Gamepad::BeforeTick() {
   const int ms = kTickMs;
   // The mouse may have moved the sight since: the sticks go on from there.
-  if (Showing() == Screen::Mission && (g_.MouseX != sent_x_ || g_.MouseY != sent_y_)) {
+  // (Paused, the choice boxes keep the pointer's place to themselves.)
+  if (Showing() == Screen::Mission && g_.Paused == 0 && (g_.MouseX != sent_x_ || g_.MouseY != sent_y_)) {
     x_ = g_.MouseX;
     y_ = g_.MouseY;
   }
