@@ -108,6 +108,19 @@ int PlayWithAVirtualPad(const std::string& display) {
   };
   tap(SDL_CONTROLLER_BUTTON_A);
   CHECK_OR_FAIL(PumpUntil(host, [&] { return g.ScreenMode == kDifficultyScreen; }));
+  // The volume keys are the window's: the difficulty screen, which answers
+  // any other key with a click, hears nothing of them.
+  const int sounds_before = sound.count;
+  for (SDL_Keycode key : {SDLK_MINUS, SDLK_MINUS, SDLK_EQUALS, SDLK_MINUS}) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event press{};
+      press.type = type;
+      press.key.keysym.sym = key;
+      SDL_PushEvent(&press);
+    }
+  }
+  CHECK_OR_FAIL(PumpUntil(host, [&] { return host.Volume() == 80; }));
+  CHECK_OR_FAIL(sound.count == sounds_before);
   tap(SDL_CONTROLLER_BUTTON_START);
   CHECK_OR_FAIL(PumpUntil(host, [&] { return g.InMission; }));
   SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
