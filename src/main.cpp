@@ -16,11 +16,14 @@
 #include "core/window_settings.h"
 #include "platform/files.h"
 #include "platform/hosts.h"
+#include "platform/stop_signals.h"
 #include "sound/sound.h"
 
 namespace {
 
 constexpr int kDefaultHeadlessTicks = 1200;
+// A script of a day's play at a few events per tick stays far below this.
+constexpr std::size_t kMaxScriptBytes = 256u << 20;
 
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "kv: %s\n", message.c_str());
@@ -163,10 +166,11 @@ int main(int argc, char** argv) {
   // Past a file-size limit a write fails with an error, which the save
   // reports, instead of the signal killing the game mid-save.
   std::signal(SIGXFSZ, SIG_IGN);
+  kv::CatchStopSignals();
   std::vector<kv::InputEvent> script;
   if (!options.script_path.empty()) {
     std::string text;
-    if (!kv::ReadWholeFile(options.script_path, &text, &error)) return Fail(2, error);
+    if (!kv::ReadWholeFile(options.script_path, kMaxScriptBytes, &text, &error)) return Fail(2, error);
     if (!kv::ParseInputScript(text, &script, &error)) {
       return Fail(2, "script " + options.script_path + ": " + error);
     }
@@ -191,7 +195,9 @@ int main(int argc, char** argv) {
     Direct(host, options, last_tick, std::move(script));
     return RunGame(host, form, options, paths);
   }
-  const kv::WindowSettings remembered = kv::LoadWindowSettings(paths.SettingsFile());
+  std::string refused;
+  const kv::WindowSettings remembered = kv::LoadWindowSettings(paths.SettingsFile(), &refused);
+  if (!refused.empty()) std::fprintf(stderr, "kv: %s\n", refused.c_str());
   kv::WindowOptions window;
   window.scale = options.scale > 0 ? options.scale : remembered.scale;
   window.scale_given = options.scale > 0;
