@@ -1,6 +1,7 @@
 #include "platform/music_synth.h"
 
 #include <fluidsynth.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,14 +45,20 @@ namespace {
 
 // The synthesiser's complaints are the game's to tell: its errors and
 // warnings reach standard error as the game's other notes do, its chatter
-// nothing.
+// nothing. The instrument library it tries a broken soundfont with logs
+// through GLib, routed the same way.
 void LibraryNote(int, const char* message, void*) { std::fprintf(stderr, "kv: music: %s\n", message); }
+
+void GlibNote(const gchar*, GLogLevelFlags level, const gchar* message, gpointer) {
+  if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) LibraryNote(0, message, nullptr);
+}
 
 void RouteLibraryMessages() {
   static std::once_flag once;
   std::call_once(once, [] {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN}) fluid_set_log_function(level, LibraryNote, nullptr);
     for (int level : {FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+    g_log_set_default_handler(GlibNote, nullptr);
   });
 }
 

@@ -39,7 +39,7 @@ const std::set<std::string> kPlatformInternals = {
 
 // The libraries behind the platform: only src/platform includes their headers.
 const std::regex kLibraryInclude(
-    R"(#\s*include\s*[<"](SDL|cairo|jpeglib|jerror|fluidsynth|fontconfig|ft2build|freetype|iconv))");
+    R"(#\s*include\s*[<"](SDL|cairo|jpeglib|jerror|fluidsynth|fontconfig|ft2build|freetype|iconv|glib))");
 const std::regex kProjectInclude(R"re(#\s*include\s*"(([a-z_]+)/[^"]+)")re");
 
 // Every include under `src` that breaks the rules, as "file:line: include".

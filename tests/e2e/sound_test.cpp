@@ -169,5 +169,24 @@ TEST_F(Sound, SoundsTogetherStayWithinTheirBudget) {
   EXPECT_NE(err.find("all sounds together 64 MiB"), std::string::npos) << err;
 }
 
+// The game over's music with a soundfont the synthesiser refuses (its
+// first presets overwritten): the run ends as ever, the soundfont named,
+// nothing left behind that the sanitizer build reports.
+TEST(Music, ABrokenSoundfontEndsTheRunAsEver) {
+  const std::string system_font = "/usr/share/sounds/sf2/default-GM.sf2";
+  if (!fs::exists(system_font)) GTEST_SKIP() << "no system soundfont";
+  const std::string dir = MakeTempDir();
+  std::string font = Slurp(system_font);
+  font.replace(font.find("pdta") + 4 + 16, 40, 40, '\xFF');
+  WriteText(dir + "/broken.sf2", font);
+  const RunResult r = RunKv("--headless --seed 1 --ticks 740 --script " + std::string(KV_SOURCE_DIR) +
+                            "/tests/replays/game_over.script --data " + KV_GAME_DIR + " --save-dir " + dir +
+                            "/save --soundfont " + dir + "/broken.sf2");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("the synthesiser could not load the soundfont " + dir + "/broken.sf2"), std::string::npos)
+      << r.err;
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace kv::e2e
