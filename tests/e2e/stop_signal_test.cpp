@@ -18,9 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A stop from the system (shutdown, the terminal closed, Ctrl+C) while the
-// built-in player plays: the game closes as a player closing the window
-// would, so the run's save and the state dump are written.
+// A stop from the system (shutdown, the terminal closed, Ctrl+C) once a
+// run has begun: the game closes as a player closing the window would, so
+// the run's save and the state dump are written.
 class StopSignal : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = MakeTempDir(); }
@@ -30,8 +30,10 @@ class StopSignal : public ::testing::Test {
   // the stop signals as they are by default: a child started from a test
   // must not inherit an ignored SIGINT, as a shell's background job would.
   pid_t Start(std::vector<std::string> env, const std::string& save) {
+    WriteText(dir_ + "/s.txt", "3 key 13\n6 key 13\n7 up 0 0 left\n");
     std::vector<std::string> args = {KV_BINARY, "--data", KV_GAME_DIR, "--save-dir", save, "--seed", "4",
-                                     "--autoplay", "0", "--ticks", "100000000", "--dump-state", dir_ + "/st.json"};
+                                     "--script", dir_ + "/s.txt", "--record", dir_ + "/rec.txt",
+                                     "--ticks", "100000000", "--dump-state", dir_ + "/st.json"};
     if (env.front().rfind("DISPLAY=", 0) != 0) args.push_back("--headless");
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
@@ -49,19 +51,20 @@ class StopSignal : public ::testing::Test {
     return pid;
   }
 
-  // Waits until the run has started and played a little (the start-up has
-  // saved and a run has begun), then sends `sig`; the exit status, or -1
-  // when a signal ended the game.
+  // Waits until a run has begun (the game has taken the script's input at
+  // tick 7, after the two Enters that start one), then sends `sig`; the
+  // exit status, or -1 when a signal ended the game.
   int StopWith(int sig, std::vector<std::string> env) {
     const std::string save = dir_ + "/save";
     fs::remove_all(save);
     fs::remove(dir_ + "/st.json");
+    fs::remove(dir_ + "/rec.txt");
     const pid_t pid = Start(std::move(env), save);
     const auto started = std::chrono::steady_clock::now();
-    while (!fs::exists(save + "/my.dat") && std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
+    while (Slurp(dir_ + "/rec.txt").find("\n7 ") == std::string::npos &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::this_thread::sleep_for(std::chrono::seconds(2));
     kill(pid, sig);
     int raw = 0;
     waitpid(pid, &raw, 0);
@@ -82,7 +85,7 @@ class StopSignal : public ::testing::Test {
   void ExpectSavedAndDumped(int status, const char* what) {
     constexpr int kRunsStartedLine = 1210;
     EXPECT_EQ(status, 0) << what << ": " << Slurp(dir_ + "/err.txt");
-    // The built-in player has started a run, which only the closing save holds.
+    // A run has begun, which only the closing save holds.
     EXPECT_GE(SaveLine(kRunsStartedLine), 1) << what;
     const std::string st = Slurp(dir_ + "/st.json");
     ASSERT_FALSE(st.empty()) << what;
