@@ -18,8 +18,9 @@ struct WindowSettings {
 
 WindowSettings ParseWindowSettings(const std::string& text);
 std::string FormatWindowSettings(const WindowSettings& settings);
-// A missing or unreadable file gives the defaults.
-WindowSettings LoadWindowSettings(const std::string& path);
+// A missing, unreadable or oversized file gives the defaults; for the last
+// two *refused says why, naming the file (empty otherwise).
+WindowSettings LoadWindowSettings(const std::string& path, std::string* refused);
 bool SaveWindowSettings(const std::string& path, const WindowSettings& settings, std::string* error);
 
 }  // namespace kv
