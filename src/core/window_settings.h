@@ -12,7 +12,7 @@ struct WindowSettings {
   int volume = 100;        // the sound effects, 0..100
   int music_volume = 100;  // the music, 0..100
   bool pause_on_focus_loss = false;  // a running mission pauses when the window loses the focus
-  std::string lang;  // "ja" or "en"; empty: follow the locale
+  std::string lang = "";  // "ja" or "en"; empty: follow the locale
   bool operator==(const WindowSettings&) const = default;
 };
 
