@@ -33,13 +33,14 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
 // Platform headers that belong to the hosts and the drawing code: only
 // main.cpp and the platform itself include them.
 const std::set<std::string> kPlatformInternals = {
-    "platform/glyph_atlas.h",  "platform/hosts.h",     "platform/laid_text.h",
-    "platform/pixels.h",       "platform/png_files.h", "platform/raster.h",
-    "platform/scripted_run.h", "platform/sdl_audio.h", "platform/virtual_audio.h"};
+    "platform/glyph_atlas.h",   "platform/hosts.h",     "platform/laid_text.h",
+    "platform/pixels.h",        "platform/png_files.h", "platform/raster.h",
+    "platform/scripted_run.h",  "platform/sdl_audio.h", "platform/sdl_pads.h",
+    "platform/stop_signals.h",  "platform/virtual_audio.h", "platform/volume.h"};
 
 // The libraries behind the platform: only src/platform includes their headers.
 const std::regex kLibraryInclude(
-    R"(#\s*include\s*[<"](SDL|png|jpeglib|jerror|fluidsynth|fontconfig|ft2build|freetype|iconv))");
+    R"(#\s*include\s*[<"](SDL|png|cairo|jpeglib|jerror|fluidsynth|fontconfig|ft2build|freetype|iconv|glib))");
 const std::regex kProjectInclude(R"re(#\s*include\s*"(([a-z_]+)/[^"]+)")re");
 
 // Every include under `src` that breaks the rules, as "file:line: include".
