@@ -170,7 +170,7 @@ TEST(TextCatalogue, ABrokenCatalogueIsNamedAndTheOriginalsStay) {
   EXPECT_NE(error.find(dir + "/en.po"), std::string::npos) << error;
   WriteFileAtomically(dir + "/en.po", std::string(2 << 20, '#'), &error);
   EXPECT_FALSE(LoadCatalogue(shown, dir + "/en.po", &error));
-  EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
   WriteFileAtomically(dir + "/en.po", "msgid \"a\"\nmsgid \"b\"\n", &error);
   EXPECT_FALSE(LoadCatalogue(shown, dir + "/en.po", &error));
   EXPECT_NE(error.find(dir + "/en.po line 2"), std::string::npos) << error;
