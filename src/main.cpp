@@ -22,8 +22,18 @@ namespace {
 
 constexpr int kDefaultHeadlessTicks = 1200;
 
+// A fault in the options: whoever typed them reads standard error.
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "kv: %s\n", message.c_str());
+  return status;
+}
+
+// A fault of the game or its folders: a player who started it from the
+// desktop menu has no terminal, so a game meant for a window also says it
+// in a message box, and exits once that is closed.
+int FailToStart(const kv::CommandLine& options, int status, const std::string& message) {
+  Fail(status, message);
+  if (!options.headless) kv::ShowErrorBox(message);
   return status;
 }
 
@@ -116,17 +126,18 @@ std::string Environment(const char* name) {
 
 // Keeps the window's scale and fullscreen state for the next start; losing
 // them only costs the player a resize, so a failure is just reported.
-void RememberWindow(const kv::SdlHost& host, const kv::WindowSettings& before, const std::string& path) {
+void RememberWindow(const kv::SdlHost& host, const kv::WindowSettings& before, const kv::GamePaths& paths) {
   const kv::WindowSettings now{host.WindowedScale(), host.Fullscreen()};
-  std::string error;
-  if (now != before && !kv::SaveWindowSettings(path, now, &error)) {
-    std::fprintf(stderr, "kv: the window settings were not kept: %s\n", error.c_str());
-  }
+  if (now == before) return;
+  std::string error = "cannot create " + paths.SettingsFolder();
+  if (kv::MakeDirectories(paths.SettingsFolder()) && kv::SaveWindowSettings(paths.SettingsFile(), now, &error))
+    return;
+  std::fprintf(stderr, "kv: the window settings were not kept: %s\n", error.c_str());
 }
 
 kv::Surroundings LookAround() {
   return {kv::ProgramDirectory(), KV_INSTALLED_GAME_DIR, Environment("XDG_DATA_HOME"),
-          Environment("HOME")};
+          Environment("XDG_CONFIG_HOME"), Environment("HOME")};
 }
 
 }  // namespace
@@ -144,7 +155,7 @@ int main(int argc, char** argv) {
   kv::GamePaths paths;
   const bool folders_known = kv::ChooseFolders(options, LookAround(), &paths, &error);
   if (options.help) {
-    std::fputs(kv::UsageText(), stdout);
+    std::fputs(kv::UsageText().c_str(), stdout);
     std::fputs(folders_known ? ("In use now:\n" + kv::DescribeFolders(paths)).c_str()
                              : ("kv: " + error + "\n").c_str(),
                stdout);
@@ -156,10 +167,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!kv::MakeDirectories(paths.SaveFolder())) {
-    return Fail(2, "cannot create the save folder " + paths.SaveFolder());
+    return FailToStart(options, 2, "cannot create the save folder " + paths.SaveFolder());
   }
   kv::FileLock save_folder_lock;
-  if (!HoldSaveFolder(paths, &save_folder_lock, &error)) return Fail(2, error);
+  if (!HoldSaveFolder(paths, &save_folder_lock, &error)) return FailToStart(options, 2, error);
   // Past a file-size limit a write fails with an error, which the save
   // reports, instead of the signal killing the game mid-save.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -173,7 +184,7 @@ int main(int argc, char** argv) {
   }
 
   if (!kv::FileExists(paths.Picture("00.bmp"))) {
-    return Fail(1, "no game folder at " + paths.game_dir + " (cg/00.bmp is missing)");
+    return FailToStart(options, 1, "no game folder at " + paths.game_dir + " (cg/00.bmp is missing)");
   }
   const int last_tick = options.ticks > 0 ? options.ticks : options.headless ? kDefaultHeadlessTicks : 0;
   WarnOfShotsAfter(options.shot_ticks, last_tick);
@@ -191,6 +202,9 @@ int main(int argc, char** argv) {
     Direct(host, options, last_tick, std::move(script));
     return RunGame(host, form, options, paths);
   }
+  if (!kv::MoveOldSettings(paths, &error)) {
+    std::fprintf(stderr, "kv: the settings beside the save were not moved: %s\n", error.c_str());
+  }
   const kv::WindowSettings remembered = kv::LoadWindowSettings(paths.SettingsFile());
   kv::WindowOptions window;
   window.scale = options.scale > 0 ? options.scale : remembered.scale;
@@ -202,9 +216,9 @@ int main(int argc, char** argv) {
   window.mute = options.mute;
   window.soundfont = options.soundfont;
   kv::SdlHost host(form, window);
-  if (!host.Open(&error)) return Fail(2, error);
+  if (!host.Open(&error)) return FailToStart(options, 2, error);
   Direct(host, options, last_tick, std::move(script));
   const int status = RunGame(host, form, options, paths);
-  RememberWindow(host, remembered, paths.SettingsFile());
+  RememberWindow(host, remembered, paths);
   return status;
 }

@@ -1,5 +1,6 @@
 #include "core/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -31,31 +32,65 @@ bool ParseTickList(const std::string& text, std::vector<int>* out) {
   return !out->empty();
 }
 
+// Every option as --help prints it; the manual page and the README list the
+// same options (a test holds them to this table). A new option is one more
+// row here and one more case in ParseCommandLine.
+struct OptionHelp {
+  const char* name;
+  const char* value;  // "" for an option without a value
+  const char* text;
+};
+constexpr OptionHelp kOptionHelp[] = {
+    {"--data", "DIR", "game folder with cg/ and dat/ (default: beside kv, else installed)"},
+    {"--save-dir", "DIR", "keep the save, the record file and the settings in DIR"},
+    {"--seed", "N", "seed the random generator (reproducible runs)"},
+    {"--scale", "N", "window scale (default: as left, else the largest to fit)"},
+    {"--mute", "", "no sound"},
+    {"--headless", "", "no window; a virtual clock and audio device"},
+    {"--ticks", "N", "stop after N ticks (headless default 1200)"},
+    {"--script", "FILE", "input events, one per line: TICK EVENT ARGS"},
+    {"--record", "FILE", "write the player's input as such a script"},
+    {"--shot-at", "T1,T2", "write the window after these ticks as PNG"},
+    {"--shot-dir", "DIR", "folder for the PNGs (default: .)"},
+    {"--dump-state", "FILE", "write the game state as JSON at the end"},
+    {"--audio-out", "FILE", "write what a player hears as WAV (with --headless)"},
+    {"--soundfont", "FILE", "General MIDI soundfont for the music"},
+    {"--autoplay", "D", "a built-in player plays difficulty D (0-3)"},
+    {"--where", "", "print the game folder, save folder and settings file"},
+    {"--version", "", "print the version"},
+    {"--help", "", "this text"},
+};
+
+constexpr const char* kHelpAfterOptions =
+    "Keys: the mouse aims, the left button fires (held: automatic fire), the right\n"
+    "  button held scrolls; Enter or a click goes on; Up and Down choose the\n"
+    "  difficulty and the shop's entry; Z, X, C choose a menu entry and V goes back to\n"
+    "  its first page; Space pauses; F5 reloads the save; F1 on the title wipes it;\n"
+    "  Alt+Enter or F11 switches fullscreen.\n"
+    "Files: the game folder holds cg/ (pictures) and dat/ (sounds, music, names).\n"
+    "  The save my.dat, the record file and the lock kv.lock go to --save-dir; else\n"
+    "  into the game folder when it holds a file named 'portable' and may be\n"
+    "  written; else to $XDG_DATA_HOME/kv, which is ~/.local/share/kv unless\n"
+    "  XDG_DATA_HOME says otherwise. The window settings (settings.txt) stay\n"
+    "  beside the save, except in that last case: then $XDG_CONFIG_HOME/kv, which\n"
+    "  is ~/.config/kv unless XDG_CONFIG_HOME says otherwise.\n"
+    "Environment: XDG_DATA_HOME, XDG_CONFIG_HOME, HOME (above); DISPLAY or\n"
+    "  WAYLAND_DISPLAY (the display for the window); SDL_AUDIODRIVER (the sound\n"
+    "  output, e.g. pipewire, pulseaudio, alsa; dummy for none).\n"
+    "Exit status: 0 the game ended; 1 a file of the game is missing or broken, or\n"
+    "  the save, a picture or the audio file could not be written; 2 a bad option\n"
+    "  or script, no display, no save folder, or another copy of the game using it.\n";
+
 }  // namespace
 
-const char* UsageText() {
-  return "Usage: kv [options]\n"
-         "  --data DIR         game folder holding cg/ and dat/ (default: beside kv)\n"
-         "  --save-dir DIR     keep my.dat and the record file in DIR\n"
-         "  --seed N           seed the random generator (reproducible runs)\n"
-         "  --scale N          window scale (default: the largest that fits)\n"
-         "  --mute             no sound\n"
-         "  --headless         no window; a virtual clock and audio device\n"
-         "  --ticks N          stop after N ticks (headless default 1200)\n"
-         "  --script FILE      input events, one per line: TICK EVENT ARGS\n"
-         "  --record FILE      write the player's input as such a script\n"
-         "  --shot-at T1,T2    write the window after these ticks as PNG\n"
-         "  --shot-dir DIR     folder for the PNGs (default: .)\n"
-         "  --dump-state FILE  write the game state as JSON at the end\n"
-         "  --audio-out FILE   write what a player hears as a WAV file (headless)\n"
-         "  --soundfont FILE   General MIDI soundfont for the music\n"
-         "  --autoplay D       a built-in player plays difficulty D (0-3)\n"
-         "  --where            print the game folder and the save folder\n"
-         "  --version          print the version\n"
-         "  --help             this text\n"
-         "Saves go to --save-dir; else into the game folder when it holds a file\n"
-         "named 'portable' and may be written; else to $XDG_DATA_HOME/kv, which is\n"
-         "~/.local/share/kv unless XDG_DATA_HOME says otherwise.\n";
+std::string UsageText() {
+  std::string text = "Usage: kv [options]\n";
+  for (const OptionHelp& o : kOptionHelp) {
+    std::string head = std::string("  ") + o.name + (*o.value ? " " : "") + o.value;
+    head.resize(std::max<size_t>(head.size() + 1, 21), ' ');
+    text += head + o.text + "\n";
+  }
+  return text + kHelpAfterOptions;
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
@@ -131,6 +166,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       *error = Printable(*error);  // it may echo any bytes given
       return false;
     }
+  }
+  // A window's sound goes to the audio device as it plays; only a headless
+  // run, on its virtual clock, can write the same sound to a file.
+  if (!c.audio_out_path.empty() && !c.headless) {
+    *error = "--audio-out writes the sound of a headless run: add --headless";
+    return false;
   }
   return true;
 }
