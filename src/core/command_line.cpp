@@ -41,7 +41,7 @@ struct OptionHelp {
   const char* text;
 };
 constexpr OptionHelp kOptionHelp[] = {
-    {"--data", "DIR", "game folder with cg/ and dat/ (default: beside kv, else installed)"},
+    {"--data", "DIR", "folder of cg/ and dat/ (default: beside kv, else installed)"},
     {"--save-dir", "DIR", "keep the save, the record file and the settings in DIR"},
     {"--seed", "N", "seed the random generator (reproducible runs)"},
     {"--scale", "N", "window scale (default: as left, else the largest to fit)"},
@@ -64,9 +64,10 @@ constexpr OptionHelp kOptionHelp[] = {
 constexpr const char* kHelpAfterOptions =
     "Keys: the mouse aims, the left button fires (held: automatic fire), the right\n"
     "  button held scrolls; Enter or a click goes on; Up and Down choose the\n"
-    "  difficulty and the shop's entry; Z, X, C choose a menu entry and V goes back to\n"
-    "  its first page; Space pauses; F5 reloads the save; F1 on the title wipes it;\n"
-    "  Alt+Enter or F11 switches fullscreen.\n"
+    "  difficulty and the shop's entry; Z, X, C choose a menu entry and V goes\n"
+    "  back to its first page; Space pauses; F5 reloads the save; F1 on the title\n"
+    "  wipes it; Alt+Enter or F11 switches fullscreen; in a question Enter is Yes\n"
+    "  and Esc is No.\n"
     "Files: the game folder holds cg/ (pictures) and dat/ (sounds, music, names).\n"
     "  The save my.dat, the record file and the lock kv.lock go to --save-dir; else\n"
     "  into the game folder when it holds a file named 'portable' and may be\n"

@@ -28,11 +28,13 @@ class ErrorBox : public ::testing::Test {
     return std::string("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ") +
            KV_BINARY + " " + args + " 2>" + err + " &\n";
   }
-  // Waits for a shown window named by `title` (a regular expression), up to
-  // half a minute; the script exits with 90 when none comes.
+  // Waits up to half a minute for a window whose name starts with `title`
+  // (an awk pattern), its id in $id; the script exits with 90 when none
+  // comes. (xdotool cannot match the UTF-8 names of SDL's message boxes.)
   static std::string AwaitWindow(const std::string& title) {
-    return "id=$(timeout 30 xdotool search --sync --onlyvisible --name '" + title +
-           "' | head -n 1); [ -n \"$id\" ] || { kill $! 2>/dev/null; exit 90; }\n";
+    return "for i in $(seq 60); do id=$(xwininfo -root -children | awk '/\"" + title +
+           "/{print $1; exit}'); [ -n \"$id\" ] && break; sleep 0.5; done\n"
+           "[ -n \"$id\" ] || { kill $! 2>/dev/null; exit 90; }\n";
   }
   // Runs the script with the display set; its exit status.
   int Script(const std::string& lines) {
@@ -42,7 +44,7 @@ class ErrorBox : public ::testing::Test {
   }
   // kv's exit status after its message box, named "K.V.", is answered with Return.
   int BoxThenStatus(const std::string& args) {
-    return Script(StartKv(args, dir_ + "/err.txt") + "kv=$!\n" + AwaitWindow("^K\\.V\\.$") +
+    return Script(StartKv(args, dir_ + "/err.txt") + "kv=$!\n" + AwaitWindow("K\\.V\\.\\\"") +
                   "xdotool windowfocus --sync $id key Return\nwait $kv\n");
   }
 
@@ -60,13 +62,30 @@ TEST_F(ErrorBox, FolderWithoutTheGameIsShownInABoxAndExits1) {
 TEST_F(ErrorBox, SecondCopyOnTheSameSaveFolderIsShownInABoxAndExits2) {
   const std::string args = std::string("--data ") + KV_GAME_DIR + " --save-dir " + dir_ + "/save";
   // The first copy runs in its window until the end of the script.
-  const std::string first = StartKv(args, dir_ + "/first.txt") + "first=$!\n" + AwaitWindow("^Quorvatle");
-  const std::string second = StartKv(args, dir_ + "/err.txt") + "kv=$!\n" + AwaitWindow("^K\\.V\\.$") +
+  const std::string first = StartKv(args, dir_ + "/first.txt") + "first=$!\n" + AwaitWindow("Quorvatle");
+  const std::string second = StartKv(args, dir_ + "/err.txt") + "kv=$!\n" + AwaitWindow("K\\.V\\.\\\"") +
                              "xdotool windowfocus --sync $id key Return\nwait $kv; status=$?\n";
   EXPECT_EQ(Script(first + second + "kill -TERM $first; wait $first || exit 91\nexit $status\n"), 2);
   EXPECT_NE(Slurp(dir_ + "/err.txt").find("the game is already running with the save folder " + dir_ + "/save"),
             std::string::npos);
   EXPECT_TRUE(fs::exists(dir_ + "/save/my.dat"));  // the first copy closed as a player would, saving
+}
+
+// A name list that is missing stops the game once its window is made: the
+// box stands alone, the game's window still hidden behind it.
+TEST_F(ErrorBox, MissingNameListIsShownWithoutAnEmptyGameWindow) {
+  const std::string game = dir_ + "/game";
+  fs::create_directories(game + "/dat");
+  fs::copy(std::string(KV_GAME_DIR) + "/cg", game + "/cg", fs::copy_options::recursive);
+  const std::string shown_windows = "xwininfo -root -children | awk '/\"Quorvatle/{print $1}' | "
+                                    "xargs -r -n 1 xwininfo -id | grep -c IsViewable >" + dir_ + "/shown.txt\n";
+  const int status = Script(StartKv("--data " + game + " --save-dir " + dir_ + "/save", dir_ + "/err.txt") +
+                            "kv=$!\n" + AwaitWindow("K\\.V\\.\\\"") + shown_windows +
+                            "xdotool windowfocus --sync $id key Return\nwait $kv\n");
+  ASSERT_NE(status, 90) << "no message box came";
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(Slurp(dir_ + "/shown.txt"), "0\n");
+  EXPECT_NE(Slurp(dir_ + "/err.txt").find(game + "/dat/name.dat"), std::string::npos);
 }
 
 // Mistakes in the options are for whoever typed them: standard error only,

@@ -72,12 +72,12 @@ TEST_F(HeadlessRun, BadInputIsRefusedWithStatus2) {
   EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
   // A window plays its sound to the device: asking it for a file is refused
   // before anything starts, not ignored.
-  r = RunKv(std::string("--data ") + KV_GAME_DIR + " --save-dir " + dir_ + "/save --audio-out " + dir_ + "/a.wav");
+  r = RunKv(std::string("--data ") + KV_GAME_DIR + " --save-dir " + dir_ + "/window-save --audio-out " + dir_ + "/a.wav");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("--audio-out writes the sound of a headless run: add --headless"), std::string::npos)
       << r.err;
   EXPECT_FALSE(fs::exists(dir_ + "/a.wav"));
-  EXPECT_FALSE(fs::exists(dir_ + "/save"));
+  EXPECT_FALSE(fs::exists(dir_ + "/window-save"));
 }
 
 TEST_F(HeadlessRun, MissingRequiredPictureNamesTheFileAndExits1) {
