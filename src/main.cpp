@@ -78,6 +78,28 @@ void Direct(HostT& host, const kv::CommandLine& options, int last_tick, std::vec
   if (!options.shot_ticks.empty()) host.SetShots(options.shot_ticks, options.shot_dir);
 }
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The player's language: --lang, else lang= of the settings file, else the
+// locale. English reads its catalogue; a broken one is named and the game
+// goes on in the original texts.
+void UseLanguage(kv::Game& game, const kv::CommandLine& options) {
+  const kv::WindowSettings settings = kv::LoadWindowSettings(game.paths.SettingsFile());
+  const kv::Language language =
+      kv::ChooseLanguage(options.lang, settings.lang, Environment("LC_ALL"), Environment("LC_MESSAGES"),
+                         Environment("LANG"));
+  game.shown.SetLanguage(language);
+  if (language != kv::Language::kEnglish) return;
+  std::string error;
+  if (!kv::LoadCatalogue(game.shown, game.paths.Data(kv::kEnglishCatalogue), &error)) {
+    std::fprintf(stderr, "kv: the English texts could not be read, the originals are shown: %s\n",
+                 error.c_str());
+  }
+}
+
 // Runs the game on a host until the window closes; returns the exit status.
 template <typename HostT>
 int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
@@ -90,6 +112,7 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
   }
   game->sound.muted = options.mute;
   kv::BindHandlers(*game);
+  UseLanguage(*game, options);
   // Nothing is shown or saved: the game plays the same without its pixels.
   if (options.headless && options.shot_ticks.empty()) kv::SkipDrawing(*game);
   std::string error;
@@ -119,15 +142,12 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
   return status;
 }
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
 // Keeps the window's scale and fullscreen state for the next start; losing
 // them only costs the player a resize, so a failure is just reported.
 void RememberWindow(const kv::SdlHost& host, const kv::WindowSettings& before, const kv::GamePaths& paths) {
-  const kv::WindowSettings now{host.WindowedScale(), host.Fullscreen()};
+  kv::WindowSettings now = before;  // keeps the keys the window does not change (lang=)
+  now.scale = host.WindowedScale();
+  now.fullscreen = host.Fullscreen();
   if (now == before) return;
   std::string error = "cannot create " + paths.SettingsFolder();
   if (kv::MakeDirectories(paths.SettingsFolder()) && kv::SaveWindowSettings(paths.SettingsFile(), now, &error))

@@ -56,6 +56,7 @@ constexpr OptionHelp kOptionHelp[] = {
     {"--audio-out", "FILE", "write what a player hears as WAV (with --headless)"},
     {"--soundfont", "FILE", "General MIDI soundfont for the music"},
     {"--autoplay", "D", "a built-in player plays difficulty D (0-3)"},
+    {"--lang", "ja|en", "language of the texts (default: lang=, else the locale)"},
     {"--where", "", "print the game folder, save folder and settings file"},
     {"--version", "", "print the version"},
     {"--help", "", "this text"},
@@ -75,6 +76,9 @@ constexpr const char* kHelpAfterOptions =
     "  XDG_DATA_HOME says otherwise. The window settings (settings.txt) stay\n"
     "  beside the save, except in that last case: then $XDG_CONFIG_HOME/kv, which\n"
     "  is ~/.config/kv unless XDG_CONFIG_HOME says otherwise.\n"
+    "Language: --lang, else lang= in settings.txt, else the first of LC_ALL,\n"
+    "  LC_MESSAGES and LANG that is set: a Japanese locale gives the original\n"
+    "  Japanese texts, any other English.\n"
     "Environment: XDG_DATA_HOME, XDG_CONFIG_HOME, HOME (above); DISPLAY or\n"
     "  WAYLAND_DISPLAY (the display for the window); SDL_AUDIODRIVER (the sound\n"
     "  output, e.g. pipewire, pulseaudio, alsa; dummy for none).\n"
@@ -157,6 +161,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       ok = value(&c.audio_out_path);
     } else if (a == "--soundfont") {
       ok = value(&c.soundfont);
+    } else if (a == "--lang") {
+      ok = value(&c.lang);
+      if (ok && c.lang != "ja" && c.lang != "en") {
+        *error = "--lang: '" + c.lang + "' is not ja or en";
+        ok = false;
+      }
     } else if (a == "--autoplay") {
       ok = number(0, 3, &c.autoplay);
     } else {

@@ -20,6 +20,7 @@ struct CommandLine {
   std::string audio_out_path;  // headless: what a player would hear, as WAV
   std::string soundfont;       // empty: the system's General MIDI soundfont
   int autoplay = -1;  // difficulty 0..3, or -1
+  std::string lang;   // "ja", "en", or empty: the settings file's, else the locale's
   bool help = false;
   bool where = false;    // print the game folder and the save folder
   bool version = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/game.h"
+#include "base/game_texts.h"
 #include "core/frame_loop.h"
 #include "core/input.h"
 #include "core/mission_start.h"
@@ -86,6 +87,8 @@ void BindHandlers(Game& g) {
     b->OnMouseMove = [&g, b](int, int) { HighlightLabelButton(g, *b); };
   }
   f.Timer1.OnTimer = [&g] { Timer1Timer(g); };
+  f.shown = [&g](const std::string& sjis) -> const std::string& { return Shown(g, sjis); };
+  f.Label8.caption = GameText(Tx::kShopTitle);
 }
 
 bool FormCreate(Game& g, std::string* error) {
@@ -133,7 +136,11 @@ void FormDestroy(Game& g) {
 }
 
 bool LoadOptionalPicture(Game& g, const std::string& name) {
-  const std::string path = g.paths.Picture(name);
+  // A picture with words on it may have an English version in cg/en/.
+  std::string path = g.paths.Picture(name);
+  if (g.shown.language() == Language::kEnglish && FileExists(g.paths.Picture("en/" + name))) {
+    path = g.paths.Picture("en/" + name);
+  }
   std::string error;
   if (g.form.haikei.picture.LoadFile(path, &error)) return true;
   if (FileExists(path)) g.host().Note(error + " (skipped; the picture before stays)");

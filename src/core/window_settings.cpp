@@ -34,6 +34,8 @@ WindowSettings ParseWindowSettings(const std::string& text) {
       ReadScale(value, &s.scale);
     } else if (key == "fullscreen" && (value == "0" || value == "1")) {
       s.fullscreen = value == "1";
+    } else if (key == "lang" && (value == "ja" || value == "en")) {
+      s.lang = value;
     }
   }
   return s;
@@ -43,6 +45,7 @@ std::string FormatWindowSettings(const WindowSettings& settings) {
   std::string text;
   if (settings.scale > 0) text += "scale=" + std::to_string(settings.scale) + "\n";
   text += std::string("fullscreen=") + (settings.fullscreen ? "1" : "0") + "\n";
+  if (!settings.lang.empty()) text += "lang=" + settings.lang + "\n";
   return text;
 }
 

@@ -9,6 +9,7 @@ namespace kv {
 struct WindowSettings {
   int scale = 0;  // 0: not chosen yet
   bool fullscreen = false;
+  std::string lang;  // "ja" or "en"; empty: follow the locale
   bool operator==(const WindowSettings&) const = default;
 };
 

@@ -75,7 +75,15 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
   return ReadFileIfThere(path, bytes, error) == FileRead::kRead;
 }
 
+bool ReadSmallFile(const std::string& path, size_t max_bytes, std::string* bytes, std::string* error) {
+  return ReadFileIfThere(path, bytes, error, max_bytes) == FileRead::kRead;
+}
+
 FileRead ReadFileIfThere(const std::string& path, std::string* bytes, std::string* error) {
+  return ReadFileIfThere(path, bytes, error, std::string::npos);
+}
+
+FileRead ReadFileIfThere(const std::string& path, std::string* bytes, std::string* error, size_t max_bytes) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const bool missing = errno == ENOENT;
@@ -94,6 +102,11 @@ FileRead ReadFileIfThere(const std::string& path, std::string* bytes, std::strin
       return FileRead::kUnreadable;
     }
     all.append(chunk, size_t(n));
+    if (all.size() > max_bytes) {
+      if (error) *error = path + ": larger than " + std::to_string(max_bytes) + " bytes";
+      close(fd);
+      return FileRead::kUnreadable;
+    }
   }
   close(fd);
   *bytes = std::move(all);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,14 @@ bool IsFolder(const std::string& path);
 // The program may create and replace files in the folder.
 bool IsWritableFolder(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);
+// The same for a file that must stay small: one longer than `max_bytes` is
+// refused with an error instead of being read on.
+bool ReadSmallFile(const std::string& path, size_t max_bytes, std::string* bytes, std::string* error);
 // What reading a file found: a file that is not there is told apart from one
 // that is there but cannot be read (no permission, an I/O error, a folder).
 enum class FileRead { kRead, kMissing, kUnreadable };
 FileRead ReadFileIfThere(const std::string& path, std::string* bytes, std::string* error);
+FileRead ReadFileIfThere(const std::string& path, std::string* bytes, std::string* error, size_t max_bytes);
 // Writes a temporary file in the same folder, flushes it to disk and renames
 // it over `path`, so a failed write leaves the previous file intact.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes,

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/game.h"
+#include "base/game_texts.h"
 #include "platform/files.h"
 #include "platform/music_synth.h"
 #include "platform/text.h"
@@ -15,12 +16,12 @@ namespace {
 
 struct MusicTitle {
   const char* file;
-  const char* caption;
+  Tx caption;
 };
 constexpr MusicTitle kMusicTitles[] = {
-    {"spect_d.mid", "♪スペクトラルＤ"}, {"r_line.mid", "♪Rainbow Line"},
-    {"mono.mid", "♪モノラルアイズ"},     {"white.mid", "♪White Flush"},
-    {"purple.mid", "♪Purple pattern"},
+    {"spect_d.mid", Tx::kTuneSpectral}, {"r_line.mid", Tx::kTuneRainbow},
+    {"mono.mid", Tx::kTuneMonoral},     {"white.mid", Tx::kTuneWhite},
+    {"purple.mid", Tx::kTunePurple},
 };
 
 // A settings file larger than this is not one.
@@ -90,7 +91,7 @@ void PlayMusic(Game& g, const char* file) {
   MidiLoadFile(g, g.paths.Data(file), 0);
   MidiPlay(g, 2, 0, 0);
   for (const MusicTitle& t : kMusicTitles) {
-    if (std::strcmp(t.file, file) == 0) SpawnText(g, -200, 390, kMusicTitle, Sjis(t.caption));
+    if (std::strcmp(t.file, file) == 0) SpawnText(g, -200, 390, kMusicTitle, GameText(t.caption));
   }
 }
 

@@ -14,15 +14,18 @@ TEST(WindowSettings, ReadsKnownKeysAndPassesOverTheRest) {
     std::string text;
     WindowSettings expected;
   } cases[] = {
-      {"scale=3\nfullscreen=1\n", {3, true}},
-      {"fullscreen=0\r\nscale=2\r\n", {2, false}},
-      {"volume=7\nscale=2\n# a note\n\nfullscreen=1", {2, true}},  // unknown keys ignored
-      {"scale=0\nfullscreen=yes\n", {0, false}},
-      {"scale=17\n", {0, false}},
-      {"scale=-1\nscale=2x\nscale=\n", {0, false}},
-      {"scale=99999999999999999999\n", {0, false}},
-      {std::string("\xff\xfe\0scale\x01=\x02", 10), {0, false}},  // not text at all
-      {"", {0, false}},
+      {"scale=3\nfullscreen=1\n", {3, true, ""}},
+      {"fullscreen=0\r\nscale=2\r\n", {2, false, ""}},
+      {"volume=7\nscale=2\n# a note\n\nfullscreen=1", {2, true, ""}},  // unknown keys ignored
+      {"scale=0\nfullscreen=yes\n", {0, false, ""}},
+      {"scale=17\n", {0, false, ""}},
+      {"scale=-1\nscale=2x\nscale=\n", {0, false, ""}},
+      {"scale=99999999999999999999\n", {0, false, ""}},
+      {std::string("\xff\xfe\0scale\x01=\x02", 10), {0, false, ""}},  // not text at all
+      {"", {0, false, ""}},
+      {"lang=en\nscale=2\n", {2, false, "en"}},
+      {"lang=ja\r\n", {0, false, "ja"}},
+      {"lang=fr\nlang=\n", {0, false, ""}},  // not a language of the game
   };
   for (const auto& c : cases) EXPECT_EQ(ParseWindowSettings(c.text), c.expected) << c.text;
 }
@@ -30,7 +33,7 @@ TEST(WindowSettings, ReadsKnownKeysAndPassesOverTheRest) {
 TEST(WindowSettings, WhatIsSavedReadsBack) {
   const std::string dir = test::MakeTempDir(), path = dir + "/settings.txt";
   EXPECT_EQ(LoadWindowSettings(path), WindowSettings{});  // no file yet
-  for (const WindowSettings s : {WindowSettings{1, false}, WindowSettings{4, true}, WindowSettings{0, true}}) {
+  for (const WindowSettings& s : {WindowSettings{1, false, ""}, WindowSettings{4, true, "en"}, WindowSettings{0, true, "ja"}}) {
     std::string error;
     ASSERT_TRUE(SaveWindowSettings(path, s, &error)) << error;
     EXPECT_EQ(LoadWindowSettings(path), s);

@@ -31,7 +31,8 @@ TEST(Install, InstalledGameRunsFromAnywhereAndKeepsItsDataApartFromTheSaves) {
             0);
   const std::string id = "org.quorvatle.kv", doc = "/share/doc/kv/";
   for (const std::string& file : std::initializer_list<std::string>{"/bin/kv", "/share/games/kv/cg/00.bmp",
-        "/share/games/kv/dat/name.dat", "/share/icons/hicolor/16x16/apps/" + id + ".png",
+        "/share/games/kv/dat/name.dat",
+        "/share/games/kv/dat/en.po", "/share/games/kv/cg/en/cr.jpg", "/share/icons/hicolor/16x16/apps/" + id + ".png",
         "/share/icons/hicolor/256x256/apps/" + id + ".png", "/share/icons/hicolor/scalable/apps/" + id + ".svg",
         "/share/man/man6/kv.6.gz", doc + "README.md", doc + "copyright", doc + "changelog.gz"}) {
     EXPECT_TRUE(fs::exists(prefix + file)) << file;
@@ -55,7 +56,8 @@ TEST(Install, InstalledGameRunsFromAnywhereAndKeepsItsDataApartFromTheSaves) {
   EXPECT_EQ(Slurp(dir + "/where.txt"), "game folder: " + prefix + "/share/games/kv\nsave folder: " + home +
                                            "/.local/share/kv\nsettings file: " + home +
                                            "/.config/kv/settings.txt\n");
-  ASSERT_EQ(Shell(env + "--headless --ticks 100 2>" + dir + "/err.txt"), 0) << Slurp(dir + "/err.txt");
+  ASSERT_EQ(Shell(env + "--headless --ticks 100 --lang en 2>" + dir + "/err.txt"), 0) << Slurp(dir + "/err.txt");
+  EXPECT_EQ(Slurp(dir + "/err.txt").find("English texts"), std::string::npos) << "the catalogue was found";
   EXPECT_TRUE(fs::exists(home + "/.local/share/kv/my.dat"));
   EXPECT_TRUE(fs::exists(home + "/.local/share/kv/きろく.txt"));
   EXPECT_TRUE(fs::is_empty(dir + "/elsewhere"));

@@ -6,5 +6,8 @@ namespace assetgen {
 
 // Two panels in the upper corners, clear of the title lettering in the middle.
 void ControlsLegend(cairo_t* cr);
+// The same panels for the English title (cg/en/cr.jpg): the English words
+// alone, one row a control.
+void ControlsLegendEnglish(cairo_t* cr);
 
 }  // namespace assetgen

@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "controls_legend.h"
@@ -125,7 +126,7 @@ void DuskBattlefield(cairo_t* cr, Rng& rng) {
   Field(cr, rng, 294, 4, Rgb8(34, 20, 26), Rgb8(10, 6, 8));
 }
 
-void TitlePicture(const std::string& path) {
+void TitlePicture(const std::string& path, bool english) {
   Picture p(kWidth, kHeight);
   cairo_t* cr = p.cr();
   Rng rng(0x7171E);
@@ -144,7 +145,8 @@ void TitlePicture(const std::string& path) {
   Text(cr, "CLICK OR PRESS ENTER", 300, 384, 16, Align::kCentre, Rgb8(244, 236, 214), kInk, 2.5);
   // The legend goes on after the grain so that its small letters stay clean.
   Weather(p, 0x7171F);
-  ControlsLegend(cr);
+  if (english) ControlsLegendEnglish(cr);
+  else ControlsLegend(cr);
   WriteJpeg(p, path, kJpegQuality);
 }
 
@@ -385,7 +387,10 @@ constexpr Mission kMissions[4] = {
 void WriteScreens(const std::string& cg_dir) {
   StartPicture(cg_dir + "/00.bmp");
   SkyStrip(cg_dir + "/sky.jpg");
-  TitlePicture(cg_dir + "/cr.jpg");
+  TitlePicture(cg_dir + "/cr.jpg", false);
+  // Pictures with words have an English version in cg/en/.
+  std::filesystem::create_directories(cg_dir + "/en");
+  TitlePicture(cg_dir + "/en/cr.jpg", true);
   DifficultyPicture(cg_dir + "/op.jpg");
   ClearPicture(cg_dir + "/ed.jpg");
   for (int i = 0; i < 4; ++i) {
