@@ -11,6 +11,7 @@
 #include "core/autoplay.h"
 #include "core/command_line.h"
 #include "core/folders.h"
+#include "core/gamepad.h"
 #include "core/main_window.h"
 #include "core/state_dump.h"
 #include "core/window_settings.h"
@@ -120,13 +121,18 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
     host.ReportError("cannot start: " + error);
     return 1;
   }
+  const auto deliver = [&host](const kv::InputEvent& e) { host.Deliver(e); };
+  kv::Gamepad pad(*game, deliver);
+  host.SetPadHandler([&pad](const kv::InputEvent& e) { pad.Take(e); });
   std::unique_ptr<kv::Autoplay> player;
-  if (options.autoplay >= 0) {
-    player = std::make_unique<kv::Autoplay>(*game, options.autoplay,
-                                            [&host](const kv::InputEvent& e) { host.Deliver(e); });
-    host.SetBeforeTick([&player](int tick) { player->BeforeTick(tick); });
-  }
+  if (options.autoplay >= 0) player = std::make_unique<kv::Autoplay>(*game, options.autoplay, deliver);
+  host.SetBeforeTick([&player, &pad](int tick) {
+    pad.BeforeTick();
+    if (player) player->BeforeTick(tick);
+  });
   int status = host.Run();
+  host.SetPadHandler(nullptr);
+  host.SetBeforeTick(nullptr);
   if (!game->close_save_error.empty()) {
     // The headless host has printed the message already.
     if (!host.Headless()) host.ReportError("the game was not saved: " + game->close_save_error);
@@ -142,12 +148,13 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
   return status;
 }
 
-// Keeps the window's scale and fullscreen state for the next start; losing
-// them only costs the player a resize, so a failure is just reported.
+// Keeps the window's scale, fullscreen state and volume for the next start;
+// losing them only costs the player a resize, so a failure is just reported.
 void RememberWindow(const kv::SdlHost& host, const kv::WindowSettings& before, const kv::GamePaths& paths) {
   kv::WindowSettings now = before;  // keeps the keys the window does not change (lang=)
   now.scale = host.WindowedScale();
   now.fullscreen = host.Fullscreen();
+  now.volume = host.Volume();
   if (now == before) return;
   std::string error = "cannot create " + paths.SettingsFolder();
   if (kv::MakeDirectories(paths.SettingsFolder()) && kv::SaveWindowSettings(paths.SettingsFile(), now, &error))
@@ -212,6 +219,11 @@ int main(int argc, char** argv) {
     return Fail(2, "cannot create the shot folder " + options.shot_dir);
   }
 
+  if (!kv::MoveOldSettings(paths, &error)) {
+    std::fprintf(stderr, "kv: the settings beside the save were not moved: %s\n", error.c_str());
+  }
+  const kv::WindowSettings remembered = kv::LoadWindowSettings(paths.SettingsFile());
+  const int volume = options.volume >= 0 ? options.volume : remembered.volume;
   kv::Form form;
   if (options.headless) {
     kv::HeadlessHost host(form);
@@ -219,13 +231,10 @@ int main(int argc, char** argv) {
     if (!host.SetAudio(options.mute, options.soundfont, options.audio_out_path, &error)) {
       return Fail(2, error);
     }
+    host.SetVolumes(volume, remembered.music_volume);
     Direct(host, options, last_tick, std::move(script));
     return RunGame(host, form, options, paths);
   }
-  if (!kv::MoveOldSettings(paths, &error)) {
-    std::fprintf(stderr, "kv: the settings beside the save were not moved: %s\n", error.c_str());
-  }
-  const kv::WindowSettings remembered = kv::LoadWindowSettings(paths.SettingsFile());
   kv::WindowOptions window;
   window.scale = options.scale > 0 ? options.scale : remembered.scale;
   window.scale_given = options.scale > 0;
@@ -235,6 +244,9 @@ int main(int argc, char** argv) {
   window.app_id = KV_APP_ID;
   window.mute = options.mute;
   window.soundfont = options.soundfont;
+  window.volume = volume;
+  window.music_volume = remembered.music_volume;
+  window.pause_on_focus_loss = remembered.pause_on_focus_loss;
   kv::SdlHost host(form, window);
   if (!host.Open(&error)) return FailToStart(options, 2, error);
   Direct(host, options, last_tick, std::move(script));

@@ -45,6 +45,7 @@ struct Game : GameState {
   GamePaths paths;
   Lcg rng;
   bool seeded = false;  // --seed given: FormCreate keeps it
+  bool pad_connected = false;  // a gamepad is plugged in: the title shows its buttons
   Bitmap pictures[kPictureSlots];
   Bitmap man_frames[kFrameKinds][kFramesPerKind];
   SoundSystem& sound;

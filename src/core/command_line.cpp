@@ -46,6 +46,7 @@ constexpr OptionHelp kOptionHelp[] = {
     {"--seed", "N", "seed the random generator (reproducible runs)"},
     {"--scale", "N", "window scale (default: as left, else the largest to fit)"},
     {"--mute", "", "no sound"},
+    {"--volume", "N", "sound effects' volume 0-100 (kept; - and = change it)"},
     {"--headless", "", "no window; a virtual clock and audio device"},
     {"--ticks", "N", "stop after N ticks (headless default 1200)"},
     {"--script", "FILE", "input events, one per line: TICK EVENT ARGS"},
@@ -68,14 +69,20 @@ constexpr const char* kHelpAfterOptions =
     "  difficulty and the shop's entry; Z, X, C choose a menu entry and V goes\n"
     "  back to its first page; Space pauses; F5 reloads the save; F1 on the title\n"
     "  wipes it; Alt+Enter or F11 switches fullscreen; in a question Enter is Yes\n"
-    "  and Esc is No.\n"
+    "  and Esc is No; - and = turn the sound effects down and up.\n"
+    "Gamepad: the left stick aims, the right trigger fires, the shoulders scroll,\n"
+    "  A B X Y are Z X C V, Start pauses, Back is F5; on the other screens the\n"
+    "  D-pad chooses, A goes on (yes) and B says no.\n"
     "Files: the game folder holds cg/ (pictures) and dat/ (sounds, music, names).\n"
     "  The save my.dat, the record file and the lock kv.lock go to --save-dir; else\n"
     "  into the game folder when it holds a file named 'portable' and may be\n"
     "  written; else to $XDG_DATA_HOME/kv, which is ~/.local/share/kv unless\n"
     "  XDG_DATA_HOME says otherwise. The window settings (settings.txt) stay\n"
     "  beside the save, except in that last case: then $XDG_CONFIG_HOME/kv, which\n"
-    "  is ~/.config/kv unless XDG_CONFIG_HOME says otherwise.\n"
+    "  is ~/.config/kv unless XDG_CONFIG_HOME says otherwise. It keeps scale=,\n"
+    "  fullscreen=0|1, volume=0..100, music_volume=0..100, lang=ja|en and\n"
+    "  pause_on_focus_loss=0|1 (1: a running mission pauses when the window\n"
+    "  loses the focus).\n"
     "Language: --lang, else lang= in settings.txt, else the first of LC_ALL,\n"
     "  LC_MESSAGES and LANG that is set: a Japanese locale gives the original\n"
     "  Japanese texts, any other English.\n"
@@ -129,6 +136,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       c.headless = true;
     } else if (a == "--mute") {
       c.mute = true;
+    } else if (a == "--volume") {
+      ok = number(0, 100, &c.volume);
     } else if (a == "--data") {
       ok = value(&c.data_dir);
     } else if (a == "--save-dir") {

@@ -11,6 +11,7 @@ struct CommandLine {
   unsigned seed = 0;
   int scale = 0;
   bool mute = false;
+  int volume = -1;  // the effects, 0..100; -1: as the settings file says
   bool headless = false;
   int ticks = 0;  // 0: the default (1200 headless, none in a window)
   std::string script_path, record_path;

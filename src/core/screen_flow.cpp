@@ -86,7 +86,7 @@ void LeaveResultScreen(Game& g) {
 
 void BackToTitle(Game& g) {
   g.cg().canvas().BitBlt(0, 0, 600, 400, g.FullPicture(), 0, 0, RasterOp::Copy);
-  LoadFullPicture(g, "cr.jpg");
+  LoadFullPicture(g, TitlePictureName(g));
   PlayWave(g, 0, "1.wav");
   g.ClearShown = false;
   ResetMissionFlags(g);

@@ -9,6 +9,9 @@ namespace kv {
 struct WindowSettings {
   int scale = 0;  // 0: not chosen yet
   bool fullscreen = false;
+  int volume = 100;        // the sound effects, 0..100
+  int music_volume = 100;  // the music, 0..100
+  bool pause_on_focus_loss = false;  // a running mission pauses when the window loses the focus
   std::string lang;  // "ja" or "en"; empty: follow the locale
   bool operator==(const WindowSettings&) const = default;
 };

@@ -367,6 +367,8 @@ void Form::MouseMove(int x, int y) {
   if (target && target->OnMouseMove) target->OnMouseMove(lx, ly);
 }
 
+bool Form::Held(MouseButton button) const { return (held_buttons_ & ButtonBit(button)) != 0; }
+
 void Form::OpenDialog(const std::string& sjis_text, bool yes_no) {
   dialog = Dialog{true, yes_no, sjis_text, 0};
   Control* target = capture_;

@@ -37,9 +37,19 @@ void HeadlessHost::Record(InputEvent event) {
 }
 
 void HeadlessHost::Deliver(const InputEvent& event) {
-  Record(event);
+  if (event.IsPad()) {
+    if (pad_handler_) pad_handler_(event);
+    return;
+  }
+  // Input that the open dialog takes is not recorded: its answer is.
+  if (!form_.dialog.open || event.type == InputEvent::Type::Close) Record(event);
   if (event.type == InputEvent::Type::Close) form_.Close();
   else DeliverInputEvent(form_, event);
+}
+
+void HeadlessHost::SetVolumes(int effects, int music) {
+  audio_.SetVolume(effects);
+  music_.SetVolume(music);
 }
 
 bool HeadlessHost::SetAudio(bool mute, const std::string& soundfont, const std::string& audio_out,

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/files.h"
+#include "platform/volume.h"
 
 namespace kv {
 
@@ -56,6 +57,7 @@ struct MusicSynth::Impl {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;
+  int volume = kFullVolume;  // under the lock
 
   // Makes the synthesiser with `font`; settings and synth stay null when the
   // soundfont cannot be had.
@@ -184,6 +186,11 @@ bool MusicSynth::Started() {
   return impl_->synth != nullptr;
 }
 
+void MusicSynth::SetVolume(int volume) {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  impl_->volume = volume;
+}
+
 void MusicSynth::RenderAdd(std::int16_t* out, int frames) {
   std::lock_guard<std::mutex> hold(impl_->lock);
   if (!impl_->synth) return;
@@ -192,6 +199,7 @@ void MusicSynth::RenderAdd(std::int16_t* out, int frames) {
   while (frames > 0) {
     const int n = std::min(frames, kChunk);
     fluid_synth_write_s16(impl_->synth, n, music, 0, 2, music, 1, 2);
+    ScaleByVolume(music, 2 * n, impl_->volume);
     for (int i = 0; i < 2 * n; ++i) {
       out[i] = std::int16_t(std::clamp(out[i] + music[i], -32768, 32767));
     }

@@ -29,6 +29,8 @@ class MusicSynth {
   bool Playing();
   // Whether anything was ever loaded (a host need not render before that).
   bool Started();
+  // The music's volume, 0..100, heard from the next frames rendered.
+  void SetVolume(int volume);
   // Adds `frames` stereo frames of music to `out`, clipped.
   void RenderAdd(std::int16_t* out, int frames);
 

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/volume.h"
+
 namespace kv {
 
 namespace {
@@ -29,6 +31,7 @@ struct SdlAudio::Impl {
   BlockQueue finished;
   std::int64_t played = 0;
   std::atomic<bool> notice_pending{false};
+  std::atomic<int> volume{kFullVolume};
 
   // The audio thread: feeds whole buffers into the converter as it needs
   // them, then lays the music over the converted sound.
@@ -44,6 +47,7 @@ struct SdlAudio::Impl {
         used_up = true;
       }
       SDL_AudioStreamGet(stream, bytes, length);
+      ScaleByVolume(reinterpret_cast<std::int16_t*>(bytes), length / 2, volume);
     }
     music.RenderAdd(reinterpret_cast<std::int16_t*>(bytes), length / 4);
     if (used_up && !notice_pending.exchange(true)) {
@@ -100,6 +104,8 @@ void SdlAudio::DeliverNotices() {
   for (int i = 0; i < n; ++i) done[i]->done = true;
   if (n > 0 && m.buffer_done) m.buffer_done();
 }
+
+void SdlAudio::SetVolume(int volume) { impl_->volume = volume; }
 
 int SdlAudio::DeviceCount() { return impl_->device ? 1 : 0; }
 

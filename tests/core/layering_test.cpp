@@ -35,7 +35,8 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
 const std::set<std::string> kPlatformInternals = {
     "platform/glyph_ink.h",     "platform/hosts.h",         "platform/pixels.h",
     "platform/scripted_run.h",  "platform/sdl_audio.h",     "platform/shape_stamps.h",
-    "platform/stroke_raster.h", "platform/virtual_audio.h"};
+    "platform/stroke_raster.h", "platform/virtual_audio.h", "platform/sdl_pads.h",
+    "platform/volume.h"};
 
 // The libraries behind the platform: only src/platform includes their headers.
 const std::regex kLibraryInclude(

@@ -161,7 +161,7 @@ TEST_F(HeadlessRun, EveryOptionOfTheHelpIsInTheManualPageAndTheReadme) {
   EXPECT_EQ(manual.find('@'), std::string::npos);
   for (const char* section : {".SH FILES", ".SH ENVIRONMENT", ".SH EXIT STATUS", "/share/games/kv"})
     EXPECT_NE(manual.find(section), std::string::npos) << section;
-  for (const char* part : {"Keys:", "XDG_CONFIG_HOME", "SDL_AUDIODRIVER", "WAYLAND_DISPLAY", "Exit status:"})
+  for (const char* part : {"Keys:", "pause_on_focus_loss", "XDG_CONFIG_HOME", "SDL_AUDIODRIVER", "WAYLAND_DISPLAY", "Exit status:"})
     EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

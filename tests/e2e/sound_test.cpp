@@ -56,12 +56,15 @@ class Sound : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   void Put(const std::string& name, const std::string& bytes) { WriteText(dir_ + "/game/dat/" + name, bytes); }
 
-  // One run of 50 ticks; the audio file's bytes, and the state dump in *dump.
-  std::string Run(std::string* dump) {
+  // One run of 50 ticks; the audio file's bytes, and the state dump in
+  // *dump. `settings` goes into the save folder's settings file.
+  std::string Run(std::string* dump, const std::string& more = "", const std::string& settings = "") {
     const std::string save = dir_ + "/save" + std::to_string(++runs_);
+    fs::create_directories(save);
+    if (!settings.empty()) WriteText(save + "/settings.txt", settings);
     const RunResult r = RunKv("--headless --seed 3 --ticks 50 --data " + dir_ + "/game --save-dir " + save +
                               " --script " + dir_ + "/s.txt --audio-out " + dir_ + "/out.wav --dump-state " +
-                              dir_ + "/st.json");
+                              dir_ + "/st.json " + more);
     EXPECT_EQ(r.status, 0) << r.err;
     *dump = Slurp(dir_ + "/st.json");
     return Slurp(dir_ + "/out.wav");
@@ -84,6 +87,37 @@ TEST_F(Sound, ShotIsHeardAtOnceAndRunsRepeatExactly) {
 
   std::string again;
   EXPECT_EQ(Run(&again), wav);
+}
+
+// The volume scales the sound after the mix: each sample is the full
+// volume's sample scaled, so the mix itself is untouched.
+TEST_F(Sound, VolumeScalesTheMixedEffects) {
+  std::string dump;
+  const std::string full = Run(&dump);
+  const struct {
+    const char* more;
+    const char* settings;
+    int volume;
+  } cases[] = {
+      {"--volume 50", "", 50},
+      {"", "volume=25\nmusic_volume=0\n", 25},
+      {"--volume 80", "volume=25\n", 80},  // the option wins over the file
+      {"--volume 0", "", 0},
+  };
+  for (const auto& c : cases) {
+    const std::string wav = Run(&dump, c.more, c.settings);
+    ASSERT_EQ(wav.size(), full.size()) << c.more << c.settings;
+    int loud = 0, off = 0;
+    for (std::size_t at = 44; at + 2 <= wav.size(); at += 2) {
+      std::int16_t a, b;
+      std::memcpy(&a, full.data() + at, 2);
+      std::memcpy(&b, wav.data() + at, 2);
+      if (std::abs(a) > 5000) ++loud;
+      if (b != a * c.volume / 100) ++off;
+    }
+    EXPECT_GT(loud, 1000);  // the shot was heard
+    EXPECT_EQ(off, 0) << c.more << " " << c.settings;
+  }
 }
 
 TEST_F(Sound, BrokenOrMissingFilesLeaveTheGameSilentThere) {

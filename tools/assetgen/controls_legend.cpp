@@ -131,4 +131,41 @@ void ControlsLegend(cairo_t* cr) {
   cairo_restore(cr);
 }
 
+// ---- the gamepad's legend (cr_pad.jpg) ----
+
+namespace {
+
+constexpr Control kPadAimControls[] = {
+    {"Left stick", "", "aim", "照準"},
+    {"Right stick", "", "fine aim", "微調整"},
+    {"RT", "", "fire", "射撃"},
+    {"LB  RB", "", "scroll", "スクロール"},
+};
+
+constexpr Control kPadButtonControls[] = {
+    {"A  B  X", "", "menu", "メニュー"},
+    {"Y", "", "menu top", "メニューの最初"},
+    {"Start", "", "pause", "一時停止"},
+    {"Back", "", "reload the save", "セーブから再開"},
+    {"D-pad  A", "B", "choose, OK / no", "選択・決定 / 取消"},
+};
+
+}  // namespace
+
+void PadControlsLegend(cairo_t* cr) {
+  cairo_save(cr);
+  constexpr double kSticksWidth = 158, kButtonsWidth = 184;
+  Panel(cr, kSideMargin, kSticksWidth, 74, kPadAimControls);
+  Panel(cr, 600 - 1 - kSideMargin - kButtonsWidth, kButtonsWidth, 62, kPadButtonControls);
+  cairo_restore(cr);
+}
+
+void PadControlsLegendEnglish(cairo_t* cr) {
+  cairo_save(cr);
+  constexpr double kSticksWidth = 158, kButtonsWidth = 184;
+  EnglishPanel(cr, kSideMargin, kSticksWidth, 74, kPadAimControls);
+  EnglishPanel(cr, 600 - 1 - kSideMargin - kButtonsWidth, kButtonsWidth, 62, kPadButtonControls);
+  cairo_restore(cr);
+}
+
 }  // namespace assetgen
