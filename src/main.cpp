@@ -17,11 +17,14 @@
 #include "core/window_settings.h"
 #include "platform/files.h"
 #include "platform/hosts.h"
+#include "platform/stop_signals.h"
 #include "sound/sound.h"
 
 namespace {
 
 constexpr int kDefaultHeadlessTicks = 1200;
+// A script of a day's play at a few events per tick stays far below this.
+constexpr std::size_t kMaxScriptBytes = 256u << 20;
 
 // A fault in the options: whoever typed them reads standard error.
 int Fail(int status, const std::string& message) {
@@ -88,7 +91,8 @@ std::string Environment(const char* name) {
 // locale. English reads its catalogue; a broken one is named and the game
 // goes on in the original texts.
 void UseLanguage(kv::Game& game, const kv::CommandLine& options) {
-  const kv::WindowSettings settings = kv::LoadWindowSettings(game.paths.SettingsFile());
+  std::string refused;  // named when the window's settings were read
+  const kv::WindowSettings settings = kv::LoadWindowSettings(game.paths.SettingsFile(), &refused);
   const kv::Language language =
       kv::ChooseLanguage(options.lang, settings.lang, Environment("LC_ALL"), Environment("LC_MESSAGES"),
                          Environment("LANG"));
@@ -201,10 +205,11 @@ int main(int argc, char** argv) {
   // Past a file-size limit a write fails with an error, which the save
   // reports, instead of the signal killing the game mid-save.
   std::signal(SIGXFSZ, SIG_IGN);
+  kv::CatchStopSignals();
   std::vector<kv::InputEvent> script;
   if (!options.script_path.empty()) {
     std::string text;
-    if (!kv::ReadWholeFile(options.script_path, &text, &error)) return Fail(2, error);
+    if (!kv::ReadWholeFile(options.script_path, kMaxScriptBytes, &text, &error)) return Fail(2, error);
     if (!kv::ParseInputScript(text, &script, &error)) {
       return Fail(2, "script " + options.script_path + ": " + error);
     }
@@ -222,7 +227,9 @@ int main(int argc, char** argv) {
   if (!kv::MoveOldSettings(paths, &error)) {
     std::fprintf(stderr, "kv: the settings beside the save were not moved: %s\n", error.c_str());
   }
-  const kv::WindowSettings remembered = kv::LoadWindowSettings(paths.SettingsFile());
+  std::string refused;
+  const kv::WindowSettings remembered = kv::LoadWindowSettings(paths.SettingsFile(), &refused);
+  if (!refused.empty()) std::fprintf(stderr, "kv: %s\n", refused.c_str());
   const int volume = options.volume >= 0 ? options.volume : remembered.volume;
   kv::Form form;
   if (options.headless) {

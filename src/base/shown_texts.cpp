@@ -217,7 +217,7 @@ const std::string& ShownTexts::operator()(const std::string& sjis) const {
 
 bool LoadCatalogue(ShownTexts& shown, const std::string& path, std::string* error) {
   std::string text;
-  if (!ReadSmallFile(path, kMaxCatalogueBytes, &text, error)) return false;
+  if (!ReadWholeFile(path, kMaxCatalogueBytes, &text, error)) return false;
   if (!shown.Load(text, error)) {
     *error = path + " " + *error;
     return false;

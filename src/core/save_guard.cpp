@@ -33,8 +33,11 @@ void TellSaveFailed(Game& g, const std::string& error) {
 
 // Keeps the unreadable file's bytes beside it and tells the player. When
 // they cannot be kept, my.dat is held back: nothing is written over it.
-void SetBrokenSaveAside(Game& g, const std::string& why) {
-  const std::string kept = KeepBrokenCopy(g.paths.SaveFile());
+// A save too large to be one is renamed rather than copied, so its bytes
+// are never read.
+void SetBrokenSaveAside(Game& g, const std::string& why, bool too_large) {
+  const std::string kept =
+      too_large ? MoveBrokenAside(g.paths.SaveFile()) : KeepBrokenCopy(g.paths.SaveFile());
   if (kept.empty()) {
     g.save_held_back = why;
     Tell(g, Tx::kSaveUnreadableHeld, {why, g.paths.SaveFile()});
@@ -55,14 +58,16 @@ void StartFreshRecord(Game& g) {
 bool LoadSaveAtStartUp(Game& g, std::string* error) {
   if (!LoadNameList(g, error)) return false;
   std::string why;
-  switch (LoadGame(g, &why)) {
+  const LoadResult result = LoadGame(g, &why);
+  switch (result) {
     case LoadResult::kLoaded:
       TellSaveFailed(g, why);  // read, but not written back
       return true;
     case LoadResult::kSaveMissing:  // first run
       break;
     case LoadResult::kSaveBroken:
-      SetBrokenSaveAside(g, why);
+    case LoadResult::kSaveTooLarge:
+      SetBrokenSaveAside(g, why, result == LoadResult::kSaveTooLarge);
       break;
     case LoadResult::kNameListBroken:  // it changed since it was read above
       *error = why;
@@ -74,7 +79,8 @@ bool LoadSaveAtStartUp(Game& g, std::string* error) {
 
 bool ReloadSave(Game& g) {
   std::string error;
-  switch (LoadGame(g, &error)) {
+  const LoadResult result = LoadGame(g, &error);
+  switch (result) {
     case LoadResult::kLoaded:
       g.save_held_back.clear();  // read at last: saving is safe again
       TellSaveFailed(g, error);
@@ -83,7 +89,8 @@ bool ReloadSave(Game& g) {
       Tell(g, Tx::kSaveMissing, {error});
       return false;
     case LoadResult::kSaveBroken:
-      SetBrokenSaveAside(g, error);
+    case LoadResult::kSaveTooLarge:
+      SetBrokenSaveAside(g, error, result == LoadResult::kSaveTooLarge);
       return false;
     case LoadResult::kNameListBroken:
       g.host().ShowMessage(Sjis(error));

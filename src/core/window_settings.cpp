@@ -9,6 +9,8 @@ namespace kv {
 namespace {
 
 constexpr int kLargestScale = 16;
+// Two short lines are written; a file far past that is not the game's.
+constexpr std::size_t kMaxSettingsBytes = 64u << 10;
 
 bool ReadScale(const std::string& value, int* scale) {
   if (value.empty() || value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos)
@@ -73,10 +75,17 @@ std::string FormatWindowSettings(const WindowSettings& settings) {
   return text;
 }
 
-WindowSettings LoadWindowSettings(const std::string& path) {
-  std::string text;
-  if (!ReadWholeFile(path, &text, nullptr)) return {};
-  return ParseWindowSettings(text);
+WindowSettings LoadWindowSettings(const std::string& path, std::string* refused) {
+  std::string text, why;
+  refused->clear();
+  switch (ReadFileIfThere(path, kMaxSettingsBytes, &text, &why)) {
+    case FileRead::kRead: return ParseWindowSettings(text);
+    case FileRead::kMissing: return {};
+    case FileRead::kUnreadable:
+    case FileRead::kTooLarge: break;
+  }
+  *refused = why + " (the window starts with its defaults)";
+  return {};
 }
 
 bool SaveWindowSettings(const std::string& path, const WindowSettings& settings, std::string* error) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/stop_signals.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -70,6 +71,13 @@ int HeadlessHost::Run() {
 }
 
 void HeadlessHost::RunOneTick() {
+  if (StopAsked()) {
+    // A stop from the system closes the window as a player would.
+    InputEvent close;
+    close.type = InputEvent::Type::Close;
+    Deliver(close);
+    return;
+  }
   const int tick = ticks_run_ + 1;
   run_.DeliverDue(form_, tick, [this](const InputEvent& e) { Deliver(e); });
   if (form_.Closed()) return;

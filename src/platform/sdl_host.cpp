@@ -16,6 +16,7 @@
 #include "platform/pixels.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_pads.h"
+#include "platform/stop_signals.h"
 #include "platform/text.h"
 #include "platform/volume.h"
 #include "platform/window_icon.h"
@@ -488,6 +489,13 @@ void SdlHost::Impl::Deliver(Form& form, const SDL_Event& event) {
 // runs the tick if its deadline has come, or else waits for input until it.
 void SdlHost::Pump() {
   Impl& m = *impl_;
+  if (StopAsked()) {
+    // A stop from the system closes the window as a player would.
+    InputEvent close;
+    close.type = InputEvent::Type::Close;
+    Deliver(close);
+    return;
+  }
   SDL_Event event;
   bool delivered = false;
   while (!form_.Closed() && SDL_PollEvent(&event)) {

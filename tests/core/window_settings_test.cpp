@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/test_game.h"
 
@@ -36,13 +37,30 @@ TEST(WindowSettings, ReadsKnownKeysAndPassesOverTheRest) {
 
 TEST(WindowSettings, WhatIsSavedReadsBack) {
   const std::string dir = test::MakeTempDir(), path = dir + "/settings.txt";
-  EXPECT_EQ(LoadWindowSettings(path), WindowSettings{});  // no file yet
+  std::string refused;
+  EXPECT_EQ(LoadWindowSettings(path, &refused), WindowSettings{});  // no file yet
+  EXPECT_EQ(refused, "");
   for (const WindowSettings& s : {WindowSettings{1, false}, WindowSettings{4, true}, WindowSettings{0, true, 0, 55, true},
                                   WindowSettings{.scale = 2, .lang = "en"}, WindowSettings{.fullscreen = true, .lang = "ja"}}) {
     std::string error;
     ASSERT_TRUE(SaveWindowSettings(path, s, &error)) << error;
-    EXPECT_EQ(LoadWindowSettings(path), s);
+    EXPECT_EQ(LoadWindowSettings(path, &refused), s);
+    EXPECT_EQ(refused, "");
   }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(WindowSettings, AFileFarTooLargeIsNamedAndLeftUnread) {
+  const std::string dir = test::MakeTempDir(), path = dir + "/settings.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "scale=3\n";
+  }
+  std::filesystem::resize_file(path, std::uintmax_t(1) << 30);  // sparse: no disk is used
+  std::string refused;
+  EXPECT_EQ(LoadWindowSettings(path, &refused), WindowSettings{});
+  EXPECT_NE(refused.find(path), std::string::npos) << refused;
+  EXPECT_NE(refused.find("at most 64 KiB"), std::string::npos) << refused;
   std::filesystem::remove_all(dir);
 }
 
