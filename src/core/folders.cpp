@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/window_settings.h"
 #include "platform/files.h"
 
 namespace kv {
@@ -61,7 +62,7 @@ bool MoveOldSettings(const GamePaths& paths, std::string* error) {
   const std::string old_file = paths.SaveFolder() + "/settings.txt";
   if (paths.settings_dir.empty() || !FileExists(old_file) || FileExists(paths.SettingsFile())) return true;
   std::string text;
-  if (!ReadWholeFile(old_file, &text, error)) return false;
+  if (!ReadWholeFile(old_file, kMaxSettingsBytes, &text, error)) return false;
   if (!MakeDirectories(paths.settings_dir)) {
     *error = "cannot create " + paths.settings_dir;
     return false;

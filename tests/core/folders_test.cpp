@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 std::string Contents(const std::string& path) {
   std::string text;
-  ReadWholeFile(path, &text, nullptr);
+  ReadWholeFile(path, 1u << 20, &text, nullptr);
   return text;
 }
 
