@@ -26,8 +26,18 @@ constexpr int kDefaultHeadlessTicks = 1200;
 // A script of a day's play at a few events per tick stays far below this.
 constexpr std::size_t kMaxScriptBytes = 256u << 20;
 
+// A fault in the options: whoever typed them reads standard error.
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "kv: %s\n", message.c_str());
+  return status;
+}
+
+// A fault of the game or its folders: a player who started it from the
+// desktop menu has no terminal, so a game meant for a window also says it
+// in a message box, and exits once that is closed.
+int FailToStart(const kv::CommandLine& options, int status, const std::string& message) {
+  Fail(status, message);
+  if (!options.headless) kv::ShowErrorBox(message);
   return status;
 }
 
@@ -145,20 +155,21 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
 
 // Keeps the window's scale, fullscreen state and volume for the next start;
 // losing them only costs the player a resize, so a failure is just reported.
-void RememberWindow(const kv::SdlHost& host, const kv::WindowSettings& before, const std::string& path) {
-  kv::WindowSettings now = before;
+void RememberWindow(const kv::SdlHost& host, const kv::WindowSettings& before, const kv::GamePaths& paths) {
+  kv::WindowSettings now = before;  // keeps the keys the window does not change (lang=)
   now.scale = host.WindowedScale();
   now.fullscreen = host.Fullscreen();
   now.volume = host.Volume();
-  std::string error;
-  if (now != before && !kv::SaveWindowSettings(path, now, &error)) {
-    std::fprintf(stderr, "kv: the window settings were not kept: %s\n", error.c_str());
-  }
+  if (now == before) return;
+  std::string error = "cannot create " + paths.SettingsFolder();
+  if (kv::MakeDirectories(paths.SettingsFolder()) && kv::SaveWindowSettings(paths.SettingsFile(), now, &error))
+    return;
+  std::fprintf(stderr, "kv: the window settings were not kept: %s\n", error.c_str());
 }
 
 kv::Surroundings LookAround() {
   return {kv::ProgramDirectory(), KV_INSTALLED_GAME_DIR, Environment("XDG_DATA_HOME"),
-          Environment("HOME")};
+          Environment("XDG_CONFIG_HOME"), Environment("HOME")};
 }
 
 }  // namespace
@@ -176,7 +187,7 @@ int main(int argc, char** argv) {
   kv::GamePaths paths;
   const bool folders_known = kv::ChooseFolders(options, LookAround(), &paths, &error);
   if (options.help) {
-    std::fputs(kv::UsageText(), stdout);
+    std::fputs(kv::UsageText().c_str(), stdout);
     std::fputs(folders_known ? ("In use now:\n" + kv::DescribeFolders(paths)).c_str()
                              : ("kv: " + error + "\n").c_str(),
                stdout);
@@ -188,10 +199,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!kv::MakeDirectories(paths.SaveFolder())) {
-    return Fail(2, "cannot create the save folder " + paths.SaveFolder());
+    return FailToStart(options, 2, "cannot create the save folder " + paths.SaveFolder());
   }
   kv::FileLock save_folder_lock;
-  if (!HoldSaveFolder(paths, &save_folder_lock, &error)) return Fail(2, error);
+  if (!HoldSaveFolder(paths, &save_folder_lock, &error)) return FailToStart(options, 2, error);
   // Past a file-size limit a write fails with an error, which the save
   // reports, instead of the signal killing the game mid-save.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -206,7 +217,7 @@ int main(int argc, char** argv) {
   }
 
   if (!kv::FileExists(paths.Picture("00.bmp"))) {
-    return Fail(1, "no game folder at " + paths.game_dir + " (cg/00.bmp is missing)");
+    return FailToStart(options, 1, "no game folder at " + paths.game_dir + " (cg/00.bmp is missing)");
   }
   const int last_tick = options.ticks > 0 ? options.ticks : options.headless ? kDefaultHeadlessTicks : 0;
   WarnOfShotsAfter(options.shot_ticks, last_tick);
@@ -214,6 +225,9 @@ int main(int argc, char** argv) {
     return Fail(2, "cannot create the shot folder " + options.shot_dir);
   }
 
+  if (!kv::MoveOldSettings(paths, &error)) {
+    std::fprintf(stderr, "kv: the settings beside the save were not moved: %s\n", error.c_str());
+  }
   std::string refused;
   const kv::WindowSettings remembered = kv::LoadWindowSettings(paths.SettingsFile(), &refused);
   if (!refused.empty()) std::fprintf(stderr, "kv: %s\n", refused.c_str());
@@ -242,9 +256,9 @@ int main(int argc, char** argv) {
   window.music_volume = remembered.music_volume;
   window.pause_on_focus_loss = remembered.pause_on_focus_loss;
   kv::SdlHost host(form, window);
-  if (!host.Open(&error)) return Fail(2, error);
+  if (!host.Open(&error)) return FailToStart(options, 2, error);
   Direct(host, options, last_tick, std::move(script));
   const int status = RunGame(host, form, options, paths);
-  RememberWindow(host, remembered, paths.SettingsFile());
+  RememberWindow(host, remembered, paths);
   return status;
 }

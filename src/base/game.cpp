@@ -7,7 +7,9 @@ std::string GamePaths::SaveFolder() const { return save_dir.empty() ? game_dir +
 std::string GamePaths::SaveFile() const { return SaveFolder() + "/my.dat"; }
 
 std::string GamePaths::LockFile() const { return SaveFolder() + "/kv.lock"; }
-std::string GamePaths::SettingsFile() const { return SaveFolder() + "/settings.txt"; }
+std::string GamePaths::SettingsFolder() const { return settings_dir.empty() ? SaveFolder() : settings_dir; }
+
+std::string GamePaths::SettingsFile() const { return SettingsFolder() + "/settings.txt"; }
 
 std::string GamePaths::RecordFile() const {
   return (save_dir.empty() ? game_dir : save_dir) + "/きろく.txt";

@@ -16,10 +16,12 @@ struct SoundSystem;
 struct GamePaths {
   std::string game_dir;  // holds cg/ and dat/
   std::string save_dir;  // empty: my.dat in game_dir/dat, the record file in game_dir
+  std::string settings_dir = {};  // empty: beside the save
   // The folder that holds my.dat and the other files the game keeps for the player.
   std::string SaveFolder() const;
   std::string SaveFile() const;
   std::string LockFile() const;
+  std::string SettingsFolder() const;
   std::string SettingsFile() const;  // the window as the player left it
   std::string RecordFile() const;
   std::string Picture(const std::string& name) const;  // game_dir/cg/name

@@ -30,6 +30,8 @@ struct CommandLine {
 
 // Parses the options; false with *error for a bad or unknown option.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error);
-const char* UsageText();
+// The options, the keys, the files and folders, the environment and the exit
+// statuses, for --help.
+std::string UsageText();
 
 }  // namespace kv

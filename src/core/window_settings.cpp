@@ -9,8 +9,6 @@ namespace kv {
 namespace {
 
 constexpr int kLargestScale = 16;
-// Two short lines are written; a file far past that is not the game's.
-constexpr std::size_t kMaxSettingsBytes = 64u << 10;
 
 bool ReadScale(const std::string& value, int* scale) {
   if (value.empty() || value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace kv {
@@ -6,6 +7,9 @@ namespace kv {
 // The window as the player left it, kept in a small text file in the save
 // folder: one "key=value" line per setting. Unknown keys and bad values are
 // passed over, so a broken file means the defaults.
+// A settings file larger than this is not one: it is refused unread.
+constexpr std::size_t kMaxSettingsBytes = 64u << 10;
+
 struct WindowSettings {
   int scale = 0;  // 0: not chosen yet
   bool fullscreen = false;

@@ -155,6 +155,11 @@ class SdlHost : public Host {
   BeforeTick before_tick_;
 };
 
+// A failure before the game's window is up, shown on the desktop: a message
+// box of its own when a display is there, which returns once the player has
+// closed it; nothing otherwise (standard error has it already).
+void ShowErrorBox(const std::string& utf8_text);
+
 // The Windows virtual-key code of an SDL key code; vk::kNone for a key the
 // game has no code for, so it still arrives and matches nothing.
 int VirtualKey(int sdl_key);

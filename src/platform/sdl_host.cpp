@@ -178,6 +178,11 @@ std::string NamedDisplayDrivers() {
   return drivers;
 }
 
+// SDL's video drivers that show nothing, chosen in the environment.
+bool DriverShowsNothing(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 bool InsideWindow(int x, int y) {
   return x >= 0 && y >= 0 && x < Form::kClientWidth && y < Form::kClientHeight;
 }
@@ -251,6 +256,8 @@ struct SdlHost::Impl {
     return true;
   }
 
+  bool Shown() const { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN); }
+
   void ChangeVolume(int step) {
     volume = std::clamp(volume + step, 0, kFullVolume);
     audio.SetVolume(volume);
@@ -320,7 +327,7 @@ bool SdlHost::Open(std::string* error) {
   m.video_started = true;
   m.opened_at = SDL_GetTicks64();
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+  if (!driver || DriverShowsNothing(driver)) {
     *error = std::string("no display found: SDL's video driver \"") + (driver ? driver : "none") +
              "\" shows nothing; use --headless to run without a window";
     return false;
@@ -348,9 +355,12 @@ bool SdlHost::Open(std::string* error) {
   }
   // Switching away from the fullscreen game should not minimise it.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Hidden until its first picture: a game that cannot start says why in a
+  // message box of its own, without an empty window behind it.
   m.window = SDL_CreateWindow(form_.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               Form::kClientWidth * scale, Form::kClientHeight * scale,
-                              SDL_WINDOW_RESIZABLE | (m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
+                                  (m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (m.window) {
     SetWindowIcon(m.window, m.options.icon_path);
     SDL_SetWindowMinimumSize(m.window, Form::kClientWidth, Form::kClientHeight);
@@ -377,7 +387,6 @@ bool SdlHost::Open(std::string* error) {
   m.music.SetVolume(std::clamp(m.options.music_volume, 0, kFullVolume));
   if (!m.options.mute) m.audio.Start();
   m.pads.Start();
-  Present();
   return true;
 }
 
@@ -395,6 +404,7 @@ void SdlHost::Present() {
                             Form::kClientHeight * box.scale};
   SDL_RenderCopy(m.renderer, m.texture, nullptr, &picture);
   SDL_RenderPresent(m.renderer);
+  if (!m.Shown()) SDL_ShowWindow(m.window);
 }
 
 void SdlHost::RunTick() {
@@ -583,8 +593,15 @@ MusicSynth& SdlHost::Music() { return impl_->music; }
 
 void SdlHost::ReportError(const std::string& utf8_text) {
   std::fprintf(stderr, "kv: %s\n", utf8_text.c_str());
-  if (impl_->window)
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "K.V.", utf8_text.c_str(), impl_->window);
+  if (impl_->Shown()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "K.V.", utf8_text.c_str(), impl_->window);
+  else ShowErrorBox(utf8_text);
+}
+
+void ShowErrorBox(const std::string& utf8_text) {
+  // No display, or one the environment tells SDL to show nothing on: there
+  // is no one to see a box, and standard error has the message.
+  if (NamedDisplayDrivers().empty() || DriverShowsNothing(std::getenv("SDL_VIDEODRIVER"))) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "K.V.", utf8_text.c_str(), nullptr);
 }
 
 double WallClockDays() {

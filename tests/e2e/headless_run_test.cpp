@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <set>
 
 #include "run_kv.h"
 
@@ -65,9 +67,17 @@ TEST_F(HeadlessRun, BadInputIsRefusedWithStatus2) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
   WriteText(dir_ + "/bad.txt", "1 key 13\n\n2 jump 4\n");
-  const RunResult r = RunKv(Args("--script " + dir_ + "/bad.txt"));
+  RunResult r = RunKv(Args("--script " + dir_ + "/bad.txt"));
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+  // A window plays its sound to the device: asking it for a file is refused
+  // before anything starts, not ignored.
+  r = RunKv(std::string("--data ") + KV_GAME_DIR + " --save-dir " + dir_ + "/window-save --audio-out " + dir_ + "/a.wav");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--audio-out writes the sound of a headless run: add --headless"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir_ + "/a.wav"));
+  EXPECT_FALSE(fs::exists(dir_ + "/window-save"));
 }
 
 TEST_F(HeadlessRun, MissingRequiredPictureNamesTheFileAndExits1) {
@@ -126,14 +136,33 @@ TEST_F(HeadlessRun, ShotsAfterTheLastTickAreWarnedOf) {
   EXPECT_TRUE(fs::exists(dir_ + "/out/frame-3.png"));
 }
 
-TEST_F(HeadlessRun, HelpListsTheOptions) {
+// Every option --help prints is in the manual page (as the build makes it)
+// and in the README, so neither falls behind when an option is added.
+TEST_F(HeadlessRun, EveryOptionOfTheHelpIsInTheManualPageAndTheReadme) {
   const RunResult r = RunKv("--help >" + dir_ + "/help.txt");
-  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.status, 0);
   const std::string help = Slurp(dir_ + "/help.txt");
-  for (const char* option : {"--headless", "--ticks", "--script", "--shot-at", "--dump-state", "--save-dir", "--seed", "--scale",
-                             "--volume", "pause_on_focus_loss"}) {
-    EXPECT_NE(help.find(option), std::string::npos) << option;
+  std::string manual = Slurp(std::string(KV_BUILD_DIR) + "/kv.6");
+  for (size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.replace(at, 2, "-");
+  const std::string readme = Slurp(std::string(KV_SOURCE_DIR) + "/README.md");
+  const std::regex option_name("(^|[ \\[(`])(--[a-z][a-z-]*)");
+  std::set<std::string> options;
+  for (std::sregex_iterator it(help.begin(), help.end(), option_name), end; it != end; ++it)
+    options.insert((*it)[2]);
+  ASSERT_TRUE(options.count("--data") && options.count("--help")) << help;
+  auto names = [](const std::string& text, const std::string& option) {
+    return std::regex_search(text, std::regex(option + "($|[^a-z-])"));
+  };
+  for (const std::string& option : options) {
+    EXPECT_TRUE(names(manual, option)) << option << " is not in the manual page";
+    EXPECT_TRUE(names(readme, option)) << option << " is not in the README";
   }
+  // Filled in by the build: no name left unsubstituted, the real game folder.
+  EXPECT_EQ(manual.find('@'), std::string::npos);
+  for (const char* section : {".SH FILES", ".SH ENVIRONMENT", ".SH EXIT STATUS", "/share/games/kv"})
+    EXPECT_NE(manual.find(section), std::string::npos) << section;
+  for (const char* part : {"Keys:", "pause_on_focus_loss", "XDG_CONFIG_HOME", "SDL_AUDIODRIVER", "WAYLAND_DISPLAY", "Exit status:"})
+    EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 
 TEST_F(HeadlessRun, SavesInThePortableGameFolderElseInThePlayersDataFolder) {

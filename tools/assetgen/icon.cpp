@@ -1,6 +1,9 @@
 #include "icon.h"
 
+#include <cairo-svg.h>
+
 #include <cmath>
+#include <stdexcept>
 
 #include "image_files.h"
 #include "scenery.h"
@@ -77,6 +80,22 @@ void WriteIcons(const std::string& icons_dir) {
     Picture p(size, size);
     DrawIcon(p.cr(), size);
     WritePng(p, icons_dir + "/" + std::to_string(size) + ".png");
+  }
+  WriteScalableIcon(icons_dir + "/kv.svg");
+}
+
+// The large icon's drawing as SVG, for desktops that scale icons themselves.
+void WriteScalableIcon(const std::string& path) {
+  cairo_surface_t* surface = cairo_svg_surface_create(path.c_str(), kDesign, kDesign);
+  cairo_svg_surface_restrict_to_version(surface, CAIRO_SVG_VERSION_1_1);
+  cairo_t* cr = cairo_create(surface);
+  DrawIcon(cr, int(kDesign));
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error("cannot write " + path + ": " + cairo_status_to_string(status));
   }
 }
 

@@ -4,7 +4,9 @@
 
 namespace assetgen {
 
-// Writes icons/<size>.png for every size the desktop asks for.
+// Writes icons/<size>.png for every size the desktop asks for, and the
+// scalable icons/kv.svg.
 void WriteIcons(const std::string& icons_dir);
+void WriteScalableIcon(const std::string& path);
 
 }  // namespace assetgen
