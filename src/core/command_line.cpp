@@ -48,6 +48,7 @@ const char* UsageText() {
          "  --shot-dir DIR     folder for the PNGs (default: .)\n"
          "  --dump-state FILE  write the game state as JSON at the end\n"
          "  --audio-out FILE   write what a player hears as a WAV file (headless)\n"
+         "  --sound-log FILE   write every sound request with when it played (JSON lines)\n"
          "  --soundfont FILE   General MIDI soundfont for the music\n"
          "  --autoplay D       a built-in player plays difficulty D (0-3)\n"
          "  --where            print the game folder and the save folder\n"
@@ -119,6 +120,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       ok = value(&c.dump_state_path);
     } else if (a == "--audio-out") {
       ok = value(&c.audio_out_path);
+    } else if (a == "--sound-log") {
+      ok = value(&c.sound_log_path);
     } else if (a == "--soundfont") {
       ok = value(&c.soundfont);
     } else if (a == "--autoplay") {

@@ -50,7 +50,7 @@ class HeadlessHost : public Host {
   // One tick as Run() runs it: the input due, the clock and the audio
   // device moved on, then the form's timer.
   void RunOneTick();
-  int TicksRun() const { return ticks_run_; }
+  int TicksRun() const override { return ticks_run_; }
 
   bool AskYesNo(const std::string& sjis_text) override;
   void ShowMessage(const std::string& sjis_text) override;
@@ -113,7 +113,7 @@ class SdlHost : public Host {
   // How the player left the window: its whole scale when not fullscreen, and fullscreen or not.
   int WindowedScale() const;
   bool Fullscreen() const;
-  int TicksRun() const;
+  int TicksRun() const override;
 
   bool AskYesNo(const std::string& sjis_text) override;
   void ShowMessage(const std::string& sjis_text) override;

@@ -6,12 +6,15 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "sound/mixer_error.h"
+#include "sound/sound.h"
 #include "sound/wave_file.h"
 
 namespace {
@@ -116,6 +119,19 @@ TEST(SoundFiles, EveryEffectIsACleanPcmWaveTheMixerCanConvert) {
     const auto [other, fresh] = seen.emplace(w.data, e.file);
     EXPECT_TRUE(fresh) << "the same sound as " << other->second;
   }
+}
+
+// The game loads by name the sounds it plays, so each one made for it must
+// be on its list, and each on its list made.
+TEST(SoundFiles, TheGameLoadsEverySoundMadeForIt) {
+  std::set<std::string> made, listed(kv::GameSoundFiles().begin(), kv::GameSoundFiles().end());
+  for (const auto& f : std::filesystem::directory_iterator(kDat)) {
+    if (f.path().extension() == ".wav") made.insert(f.path().filename().string());
+  }
+  EXPECT_EQ(made, listed);
+  std::set<std::string> expected;
+  for (const Expected& e : kSounds) expected.insert(e.file);
+  EXPECT_EQ(expected, listed);
 }
 
 // The game-over music: a Standard MIDI File that FluidSynth plays through
