@@ -37,9 +37,9 @@ constexpr Expected kSounds[] = {
     {"key2.wav", 0.15},   {"buy.wav", 0.15},     {"back.wav", 0.22},   {"gun2.wav", 0.10},
     {"kaifuku.wav", 0.25}, {"damage2.wav", 0.14}, {"gun.wav", 0.16},   {"m700.wav", 0.30},
     {"p220.wav", 0.16},   {"reload.wav", 0.9},   {"gameover.wav", 1.6}, {"rpg.wav", 0.45},
-    {"sensya.wav", 0.6},  {"die.wav", 0.3},     {"track.wav", 0.9},   {"clear.wav", 1.2},
+    {"sensya.wav", 0.6},  {"die.wav", 0.3},     {"track.wav", 0.8},   {"clear.wav", 1.0},
     {"damage.wav", 0.075}, {"mid.wav", 1.2},     {"start3.wav", 1.0},  {"start2.wav", 1.0},
-    {"broke.wav", 0.45},  {"key3.wav", 0.075},    {"bom.wav", 0.75},     {"miss.wav", 0.25},
+    {"broke.wav", 0.45},  {"key3.wav", 0.075},    {"bom.wav", 0.5},     {"miss.wav", 0.25},
     {"miss2.wav", 0.30},  {"miss3.wav", 0.30},
 };
 

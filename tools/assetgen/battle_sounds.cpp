@@ -351,11 +351,12 @@ Sound FarFall(int rate) {
 // guns, the hits and cries. Budgets: the AK-47 fires every 2 ticks (168 ms),
 // the PK every tick with its sound every other one and the player's hurt
 // on the same channel, a hit on an enemy every tick under the PK, an
-// explosion's rocket or shell follows the launch within half a second, and
-// a wreck's blast the explosion that made it.
+// explosion's rocket or shell follows the launch within half a second, a
+// wreck's blast the explosion that made it, the clear jingle the wreck, and
+// a thrown grenade's explosion shares its tick with the weapon menu's key.
 constexpr Effect kBattle[] = {
-    {"bom.wav", 4, 0.75, 4.5, Explosion},
-    {"track.wav", 3, 0.9, 5.0, Wreck},
+    {"bom.wav", 4, 0.5, 5.5, Explosion},
+    {"track.wav", 3, 0.8, 6.5, Wreck},
     {"rpg.wav", 3, 0.45, 5.5, Rpg},
     {"sensya.wav", 3, 0.6, 5.0, Cannon},
     {"m700.wav", 2, 0.3, 3.5, M700},

@@ -338,8 +338,8 @@ constexpr Effect kMenu[] = {
     {"start3.wav", 3, 1.0, 8.0, NewRun},
     {"start2.wav", 3, 1.0, 8.0, NextMission},
     {"mid.wav", 3, 1.2, 9.0, Tally},
-    {"clear.wav", 3, 1.2, 7.0, Victory},
-    {"gameover.wav", 2, 1.6, 9.0, Defeat},
+    {"clear.wav", 3, 1.0, 7.0, Victory},
+    {"gameover.wav", 2, 1.6, 11.0, Defeat},
 };
 
 }  // namespace
