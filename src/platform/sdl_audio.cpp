@@ -86,7 +86,8 @@ struct SdlAudio::Impl {
     if (played_out && !notice_pending.exchange(true)) {
       SDL_Event e{};
       e.type = notice_event;
-      SDL_PushEvent(&e);
+      // A notice the queue cannot take is sent with the next buffer played.
+      if (SDL_PushEvent(&e) <= 0) notice_pending = false;
     }
   }
 
