@@ -11,16 +11,20 @@
 #include "core/autoplay.h"
 #include "core/command_line.h"
 #include "core/folders.h"
+#include "core/gamepad.h"
 #include "core/main_window.h"
 #include "core/state_dump.h"
 #include "core/window_settings.h"
 #include "platform/files.h"
 #include "platform/hosts.h"
+#include "platform/stop_signals.h"
 #include "sound/sound.h"
 
 namespace {
 
 constexpr int kDefaultHeadlessTicks = 1200;
+// A script of a day's play at a few events per tick stays far below this.
+constexpr std::size_t kMaxScriptBytes = 256u << 20;
 
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "kv: %s\n", message.c_str());
@@ -68,6 +72,29 @@ void Direct(HostT& host, const kv::CommandLine& options, int last_tick, std::vec
   if (!options.shot_ticks.empty()) host.SetShots(options.shot_ticks, options.shot_dir);
 }
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The player's language: --lang, else lang= of the settings file, else the
+// locale. English reads its catalogue; a broken one is named and the game
+// goes on in the original texts.
+void UseLanguage(kv::Game& game, const kv::CommandLine& options) {
+  std::string refused;  // named when the window's settings were read
+  const kv::WindowSettings settings = kv::LoadWindowSettings(game.paths.SettingsFile(), &refused);
+  const kv::Language language =
+      kv::ChooseLanguage(options.lang, settings.lang, Environment("LC_ALL"), Environment("LC_MESSAGES"),
+                         Environment("LANG"));
+  game.shown.SetLanguage(language);
+  if (language != kv::Language::kEnglish) return;
+  std::string error;
+  if (!kv::LoadCatalogue(game.shown, game.paths.Data(kv::kEnglishCatalogue), &error)) {
+    std::fprintf(stderr, "kv: the English texts could not be read, the originals are shown: %s\n",
+                 error.c_str());
+  }
+}
+
 // Runs the game on a host until the window closes; returns the exit status.
 template <typename HostT>
 int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
@@ -86,6 +113,7 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
   }
   game->sound.muted = options.mute;
   kv::BindHandlers(*game);
+  UseLanguage(*game, options);
   // Nothing is shown or saved: the game plays the same without its pixels.
   if (options.headless && options.shot_ticks.empty()) kv::SkipDrawing(*game);
   std::string error;
@@ -93,13 +121,18 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
     host.ReportError("cannot start: " + error);
     return 1;
   }
+  const auto deliver = [&host](const kv::InputEvent& e) { host.Deliver(e); };
+  kv::Gamepad pad(*game, deliver);
+  host.SetPadHandler([&pad](const kv::InputEvent& e) { pad.Take(e); });
   std::unique_ptr<kv::Autoplay> player;
-  if (options.autoplay >= 0) {
-    player = std::make_unique<kv::Autoplay>(*game, options.autoplay,
-                                            [&host](const kv::InputEvent& e) { host.Deliver(e); });
-    host.SetBeforeTick([&player](int tick) { player->BeforeTick(tick); });
-  }
+  if (options.autoplay >= 0) player = std::make_unique<kv::Autoplay>(*game, options.autoplay, deliver);
+  host.SetBeforeTick([&player, &pad](int tick) {
+    pad.BeforeTick();
+    if (player) player->BeforeTick(tick);
+  });
   int status = host.Run();
+  host.SetPadHandler(nullptr);
+  host.SetBeforeTick(nullptr);
   kv::FinishSoundLog(*game);
   if (sound_log && std::ferror(sound_log.get())) status = Fail(1, "cannot write " + options.sound_log_path);
   if (!game->close_save_error.empty()) {
@@ -117,15 +150,13 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
   return status;
 }
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-// Keeps the window's scale and fullscreen state for the next start; losing
-// them only costs the player a resize, so a failure is just reported.
+// Keeps the window's scale, fullscreen state and volume for the next start;
+// losing them only costs the player a resize, so a failure is just reported.
 void RememberWindow(const kv::SdlHost& host, const kv::WindowSettings& before, const std::string& path) {
-  const kv::WindowSettings now{host.WindowedScale(), host.Fullscreen()};
+  kv::WindowSettings now = before;
+  now.scale = host.WindowedScale();
+  now.fullscreen = host.Fullscreen();
+  now.volume = host.Volume();
   std::string error;
   if (now != before && !kv::SaveWindowSettings(path, now, &error)) {
     std::fprintf(stderr, "kv: the window settings were not kept: %s\n", error.c_str());
@@ -171,10 +202,11 @@ int main(int argc, char** argv) {
   // Past a file-size limit a write fails with an error, which the save
   // reports, instead of the signal killing the game mid-save.
   std::signal(SIGXFSZ, SIG_IGN);
+  kv::CatchStopSignals();
   std::vector<kv::InputEvent> script;
   if (!options.script_path.empty()) {
     std::string text;
-    if (!kv::ReadWholeFile(options.script_path, &text, &error)) return Fail(2, error);
+    if (!kv::ReadWholeFile(options.script_path, kMaxScriptBytes, &text, &error)) return Fail(2, error);
     if (!kv::ParseInputScript(text, &script, &error)) {
       return Fail(2, "script " + options.script_path + ": " + error);
     }
@@ -189,6 +221,10 @@ int main(int argc, char** argv) {
     return Fail(2, "cannot create the shot folder " + options.shot_dir);
   }
 
+  std::string refused;
+  const kv::WindowSettings remembered = kv::LoadWindowSettings(paths.SettingsFile(), &refused);
+  if (!refused.empty()) std::fprintf(stderr, "kv: %s\n", refused.c_str());
+  const int volume = options.volume >= 0 ? options.volume : remembered.volume;
   kv::Form form;
   if (options.headless) {
     kv::HeadlessHost host(form);
@@ -196,10 +232,10 @@ int main(int argc, char** argv) {
     if (!host.SetAudio(options.mute, options.soundfont, options.audio_out_path, &error)) {
       return Fail(2, error);
     }
+    host.SetVolumes(volume, remembered.music_volume);
     Direct(host, options, last_tick, std::move(script));
     return RunGame(host, form, options, paths);
   }
-  const kv::WindowSettings remembered = kv::LoadWindowSettings(paths.SettingsFile());
   kv::WindowOptions window;
   window.scale = options.scale > 0 ? options.scale : remembered.scale;
   window.scale_given = options.scale > 0;
@@ -209,6 +245,9 @@ int main(int argc, char** argv) {
   window.app_id = KV_APP_ID;
   window.mute = options.mute;
   window.soundfont = options.soundfont;
+  window.volume = volume;
+  window.music_volume = remembered.music_volume;
+  window.pause_on_focus_loss = remembered.pause_on_focus_loss;
   kv::SdlHost host(form, window);
   if (!host.Open(&error)) return Fail(2, error);
   Direct(host, options, last_tick, std::move(script));

@@ -3,6 +3,7 @@
 
 #include "base/game_state.h"
 #include "base/random.h"
+#include "base/shown_texts.h"
 #include "platform/bitmap.h"
 #include "platform/form.h"
 #include "platform/host.h"
@@ -42,9 +43,12 @@ struct Game : GameState {
   GamePaths paths;
   Lcg rng;
   bool seeded = false;  // --seed given: FormCreate keeps it
+  bool pad_connected = false;  // a gamepad is plugged in: the title shows its buttons
   Bitmap pictures[kPictureSlots];
   Bitmap man_frames[kFrameKinds][kFramesPerKind];
   SoundSystem& sound;
+  // The language the player reads; the state keeps the originals.
+  ShownTexts shown;
   // Why my.dat must not be written (it could be neither read nor kept aside);
   // empty when saving is allowed.
   std::string save_held_back;

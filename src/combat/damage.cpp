@@ -7,6 +7,7 @@
 
 #include "base/data_tables.h"
 #include "base/game.h"
+#include "base/game_texts.h"
 #include "base/saturating.h"
 #include "meta/message_log.h"
 #include "meta/shop.h"
@@ -89,13 +90,13 @@ void StatusTick(Game& g) {
 void Revive(Game& g) {
   tman& me = g.actors[0];
   PlayWave(g, 2, "gameover.wav");
-  AddColorLogLine(g, Sjis("あなたは死んでしまった...."), "red");
+  AddColorLogLine(g, GameText(Tx::kDied), "red");
   UseUpItem(g, kRevivalItem);
   AddLogLineAndWait(g, "....!?");
   PlayWave(g, 2, "kaifuku.wav");
   ChangeHp(g, 0, me.hp_max / 10 + 1);
   ChangeSp(g, 0, me.sp_max / 10 + 1);
-  AddLogLineAndWait(g, Sjis("なんとあなたは死の淵から蘇った!!"));
+  AddLogLineAndWait(g, GameText(Tx::kRevived));
 }
 
 }  // namespace
@@ -219,7 +220,7 @@ bool CheckDeath(Game& g) {
   g.my.MoveDir = 0;
   g.FireCooldown = 0;
   PlayWave(g, 2, "gameover.wav");
-  AddColorLogLine(g, Sjis("あなたは死んでしまった...."), "red");
+  AddColorLogLine(g, GameText(Tx::kDied), "red");
   StartGameOver(g);
   return true;
 }

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <initializer_list>
 #include <string_view>
 
 #include "base/data_tables.h"
 #include "base/game.h"
+#include "base/game_texts.h"
 #include "combat/weapons.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
@@ -56,28 +58,36 @@ const std::string& HudLine(const Parts&... parts) {
   return line;
 }
 
+// A HUD line from a template of the text table as the player reads it, in
+// the same kept buffer.
+const std::string& HudText(const Game& g, Tx id, std::initializer_list<std::string_view> parts) {
+  static std::string line;
+  FillTemplate(line, Shown(g, GameText(id)), parts);
+  return line;
+}
+
 struct StatusTag {
   int tman::*ticks;
-  const char* text;
+  Tx text;
 };
 constexpr StatusTag kAilmentTags[] = {
-    {&tman::paralysis_ticks, "<麻痺>"},
-    {&tman::poison_ticks, "<毒>"},
-    {&tman::faint_ticks, "<気絶>"},
-    {&tman::stomachache_ticks, "<腹痛>"},
+    {&tman::paralysis_ticks, Tx::kTagParalysis},
+    {&tman::poison_ticks, Tx::kTagPoison},
+    {&tman::faint_ticks, Tx::kTagFaint},
+    {&tman::stomachache_ticks, Tx::kTagStomachache},
 };
 constexpr StatusTag kBoostTags[] = {
-    {&tman::reflect_ticks, "<反射>"},
-    {&tman::hero_ticks, "<英雄>"},
-    {&tman::attack_up_ticks, "<攻↑>"},
-    {&tman::defence_up_ticks, "<防↑>"},
-    {&tman::magic_defence_up_ticks, "<魔防↑>"},
-    {&tman::magic_attack_up_ticks, "<魔攻↑>"},
-    {&tman::hp_regen_ticks, "<癒>"},
-    {&tman::sp_regen_ticks, "<魔>"},
-    {&tman::tp_regen_ticks, "<精>"},
-    {&tman::extra_ticks, "<追加>"},
-    {&tman::power_ticks, "<力>"},
+    {&tman::reflect_ticks, Tx::kTagReflect},
+    {&tman::hero_ticks, Tx::kTagHero},
+    {&tman::attack_up_ticks, Tx::kTagAttackUp},
+    {&tman::defence_up_ticks, Tx::kTagDefenceUp},
+    {&tman::magic_defence_up_ticks, Tx::kTagMagicDefenceUp},
+    {&tman::magic_attack_up_ticks, Tx::kTagMagicAttackUp},
+    {&tman::hp_regen_ticks, Tx::kTagHpRegen},
+    {&tman::sp_regen_ticks, Tx::kTagSpRegen},
+    {&tman::tp_regen_ticks, Tx::kTagTpRegen},
+    {&tman::extra_ticks, Tx::kTagExtra},
+    {&tman::power_ticks, Tx::kTagPower},
 };
 
 // The three choice boxes sit over the labels sel1..sel3, with their keys.
@@ -106,11 +116,11 @@ void EaseAxis(int& aim, int mouse) {
   if (aim < mouse) aim += std::abs(aim - mouse) / 3 + 1;
 }
 
-void DrawStatusTags(Canvas& c, const tman& player, std::span<const StatusTag> tags, int y,
+void DrawStatusTags(const Game& g, Canvas& c, const tman& player, std::span<const StatusTag> tags, int y,
                     Colour colour) {
   std::string line;
   for (const StatusTag& tag : tags) {
-    if (player.*tag.ticks >= 1) line += Sjis(tag.text);
+    if (player.*tag.ticks >= 1) line += Shown(g, GameText(tag.text));
   }
   if (line.empty()) return;
   c.SetFontColour(colour);
@@ -129,7 +139,7 @@ void DrawTargetPanel(Game& g, Canvas& c) {
   }
   c.TextOut(x, 53, HudLine("No.", std::to_string(g.LastTarget), " ",
                            t.random_name >= 1 ? std::string_view(t.given_name) : std::string_view()));
-  if (t.kind >= 0 && t.kind < kKindCount) c.TextOut(x, 67, g.kinds[t.kind].name);
+  if (t.kind >= 0 && t.kind < kKindCount) c.TextOut(x, 67, Shown(g, g.kinds[t.kind].name));
   c.SetFontSize(10);
   c.SetFontColour(HpLadderColour(t.hp, t.hp_max, c.FontColour()));
   c.TextOut(x, 84, HudLine("HP:", std::to_string(t.hp), "/", std::to_string(t.hp_max)));
@@ -183,10 +193,6 @@ void DrawCrosshair(Game& g) {
 
 void DrawHud(Game& g) {
   static const std::string kFace = Sjis("ＭＳ ゴシック");
-  static const std::string kSeconds = Sjis("秒");
-  static const std::string kMoney = Sjis("お金:");
-  static const std::string kYen = Sjis("円");
-  static const std::string kScore = Sjis("得点: ");
 
   Canvas& c = g.cg().canvas();
   tman& player = g.actors[0];
@@ -209,7 +215,7 @@ void DrawHud(Game& g) {
 
   c.SetFontSize(12);
   c.SetFontStyle(true, true);
-  TextRight(c, right, 15, HudLine(std::to_string(g.MissionSeconds), kSeconds));
+  TextRight(c, right, 15, HudText(g, Tx::kHudSeconds, {std::to_string(g.MissionSeconds)}));
   c.SetFontStyle(true);
 
   // HP, firearm, reload and money share the colour of the HP ladder.
@@ -227,10 +233,10 @@ void DrawHud(Game& g) {
                       std::to_string(std::int64_t(g.my.items_owned[spare.item]) * spare.rounds)));
   }
   if (g.ReloadTimer >= 1) TextRight(c, right, 385, std::string(g.ReloadTimer / 2, '.'));
-  TextRight(c, right, 117, HudLine(kMoney, std::to_string(g.my.Money), kYen));
+  TextRight(c, right, 117, HudText(g, Tx::kHudMoney, {std::to_string(g.my.Money)}));
 
   c.SetFontSize(9);
-  TextRight(c, right, 67, HudLine(kScore, std::to_string(g.my.TotalScore), " Pt."));
+  TextRight(c, right, 67, HudText(g, Tx::kHudScore, {std::to_string(g.my.TotalScore)}));
 
   const int chain = g.my.Chain;
   if (chain >= 2) {
@@ -245,8 +251,8 @@ void DrawHud(Game& g) {
   const bool target_shown = TargetPanelShown(g);
   if (target_shown) DrawTargetPanel(g, c);
 
-  DrawStatusTags(c, player, kAilmentTags, 215, kAilmentColour);
-  DrawStatusTags(c, player, kBoostTags, 230, kBoostColour);
+  DrawStatusTags(g, c, player, kAilmentTags, 215, kAilmentColour);
+  DrawStatusTags(g, c, player, kBoostTags, 230, kBoostColour);
 
   // The blocks glide in from off-screen after start-up.
   if (g.HudSlideA < 0) g.HudSlideA += -g.HudSlideA / 4 + 1;
@@ -273,8 +279,8 @@ void DrawPrompts(Game& g) {
   if (!g.OnGameScreens()) return;
   Canvas& c = g.cg().canvas();
   for (int i = 1; i <= 3; ++i) {
-    const std::string& text = g.ChoiceText[i];
-    if (text.empty()) continue;
+    if (g.ChoiceText[i].empty()) continue;
+    const std::string& text = Shown(g, g.ChoiceText[i]);
     const int left = g.form.sel(i).left, top = g.form.sel(i).top;
     c.SetBrushStyle(BrushStyle::Solid);
     c.SetPenColour(kWhite);

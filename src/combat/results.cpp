@@ -8,6 +8,7 @@
 
 #include "base/data_tables.h"
 #include "base/game.h"
+#include "base/game_texts.h"
 #include "base/saturating.h"
 #include "combat/damage.h"
 #include "meta/message_log.h"
@@ -72,12 +73,12 @@ constexpr Grade kHitGrades[] = {
 // Where a grade's lines go on the result picture, and how a bonus is named.
 struct GradeBlock {
   int y;
-  const char* bonus_caption;
+  Tx bonus_caption;
   Colour bonus_colour;
 };
-constexpr GradeBlock kTimeBlock = {40, "TIME BONUS > +", kYellow};
-constexpr GradeBlock kChainBlock = {110, "CHAIN BONUS > +", kAqua};
-constexpr GradeBlock kHitBlock = {180, "HIT BONUS > +", kAqua};
+constexpr GradeBlock kTimeBlock = {40, Tx::kTimeBonus, kYellow};
+constexpr GradeBlock kChainBlock = {110, Tx::kChainBonus, kAqua};
+constexpr GradeBlock kHitBlock = {180, Tx::kHitBonus, kAqua};
 
 const KillReward* RewardFor(int kind) {
   for (const KillReward& r : kKillRewards) {
@@ -182,7 +183,6 @@ const Grade* FindGrade(std::span<const Grade> grades, std::int64_t value) {
 // returns the grade word for the record of the result.
 std::string PayGrade(Game& g, Canvas& c, std::span<const Grade> grades, std::int64_t value,
                      const GradeBlock& block) {
-  static const std::string kDollar = Sjis("＄");
   const Grade* grade = FindGrade(grades, value);
   if (!grade || grade->bonus == 0) return std::string();
   const int n = grade->bonus;
@@ -191,12 +191,12 @@ std::string PayGrade(Game& g, Canvas& c, std::span<const Grade> grades, std::int
   const std::string amount = std::to_string(n);
   if (n > 0) {
     WriteLine(c, 25, block.y, 8, block.bonus_colour, grade->word);
-    c.TextOut(25, block.y + 15, block.bonus_caption + amount + kDollar);
+    c.TextOut(25, block.y + 15, ShownText(g, block.bonus_caption, {amount}));
     c.TextOut(25, block.y + 25, "SCORE BONUS > +" + amount + " Pt.");
     c.Draw(0, block.y - 2, g.pictures[n <= 1000 ? kMedalSlot : kMedal2Slot]);
   } else {
     WriteLine(c, 25, block.y, 8, kRed, grade->word);
-    c.TextOut(25, block.y + 15, "PENALTY > " + amount + kDollar);
+    c.TextOut(25, block.y + 15, ShownText(g, Tx::kPenalty, {amount}));
     c.TextOut(25, block.y + 25, "SCORE PENALTY > " + amount + " Pt.");
   }
   return grade->word;
@@ -225,13 +225,6 @@ void KillTick(Game& g) {
 }
 
 void GradeMission(Game& g) {
-  static const std::string kClearTime = Sjis("■クリアTIME > ");
-  static const std::string kSeconds = Sjis(" 秒");
-  static const std::string kBestChain = Sjis("■最高CHain > ");
-  static const std::string kHitRate = Sjis("■命中率 > ");
-  static const std::string kScore = Sjis("■SCORE > ");
-  static const std::string kTotal = Sjis("■TOTAL SCORE > ");
-
   g.last_result = ResultRecord{};
   g.last_result.shown = true;
 
@@ -239,20 +232,20 @@ void GradeMission(Game& g) {
   c.SetFontStyle(true);
   c.SetBrushStyle(BrushStyle::Solid);
   c.SetBrushColour(kBlack);
-  WriteLine(c, 5, 5, 10, kWhite, kScore + std::to_string(g.my.TotalScore) + " Pt.");
-  c.TextOut(5, 20, kClearTime + std::to_string(g.MissionSeconds) + kSeconds);
+  WriteLine(c, 5, 5, 10, kWhite, ShownText(g, Tx::kResultScore, {std::to_string(g.my.TotalScore)}));
+  c.TextOut(5, 20, ShownText(g, Tx::kResultClearTime, {std::to_string(g.MissionSeconds)}));
   // In 64 bits: a mission number from a save may be far past the four.
   const std::int64_t over = g.MissionSeconds - 20 * std::int64_t(g.my.Mission);
   g.last_result.time_grade = PayGrade(g, c, kTimeGrades, over, kTimeBlock);
 
-  WriteLine(c, 5, 90, 10, kWhite, kBestChain + std::to_string(g.my.BestChain) + " Chain");
+  WriteLine(c, 5, 90, 10, kWhite, ShownText(g, Tx::kResultBestChain, {std::to_string(g.my.BestChain)}));
   g.last_result.chain_grade = PayGrade(g, c, kChainGrades, g.my.BestChain, kChainBlock);
 
   const int rate = HitRate(g);
-  WriteLine(c, 5, 160, 10, kWhite, kHitRate + std::to_string(rate) + " %");
+  WriteLine(c, 5, 160, 10, kWhite, ShownText(g, Tx::kResultHitRate, {std::to_string(rate)}));
   g.last_result.hit_grade = PayGrade(g, c, kHitGrades, rate, kHitBlock);
 
-  WriteLine(c, 5, 340, 10, kWhite, kTotal + std::to_string(g.my.TotalScore) + " Pt.");
+  WriteLine(c, 5, 340, 10, kWhite, ShownText(g, Tx::kResultTotal, {std::to_string(g.my.TotalScore)}));
 
   if (g.my.Money < 0) g.my.Money = 0;
   EnterRanking(g, g.my.TotalScore);
@@ -275,7 +268,7 @@ void EnterRanking(Game& g, int score) {
 
   Canvas& c = g.FullPicture().canvas();
   c.SetFontStyle(true);
-  WriteLine(c, 5, 360, 9, kFuchsia, std::to_string(place + 1) + Sjis("位にRankIn★"));
+  WriteLine(c, 5, 360, 9, kFuchsia, ShownText(g, Tx::kRankIn, {std::to_string(place + 1)}));
 }
 
 }  // namespace kv

@@ -8,6 +8,7 @@
 
 #include "base/data_tables.h"
 #include "base/game.h"
+#include "base/game_texts.h"
 #include "combat/damage.h"
 #include "platform/text.h"
 #include "scene/effect_table.h"
@@ -47,7 +48,7 @@ bool StartsWith(const std::string& text, const std::string& head) {
 
 // The scope entry of the root menu, e.g. 倍率(x2) at zoom 0.
 std::string ZoomText(const Game& g) {
-  return Sjis("倍率(x") + std::to_string(g.my.ScopeZoom + 2) + ")";
+  return Filled(GameText(Tx::kMenuZoom), {std::to_string(g.my.ScopeZoom + 2)});
 }
 
 // The pull that found the magazine empty: a spare magazine starts a reload.
@@ -146,7 +147,7 @@ void ShowRootMenu(Game& g) {
 
 void ShowEtcMenu(Game& g) {
   SetChoices(g, "AID(" + std::to_string(g.my.items_owned[kAidItem]) + ")",
-             Sjis("手榴弾(") + std::to_string(g.my.items_owned[kGrenadeItem]) + ")", "BACK");
+             Filled(GameText(Tx::kMenuGrenade), {std::to_string(g.my.items_owned[kGrenadeItem])}), "BACK");
 }
 
 void ChooseMenu(Game& g, const std::string& text) {

@@ -40,6 +40,7 @@ const char* UsageText() {
          "  --seed N           seed the random generator (reproducible runs)\n"
          "  --scale N          window scale (default: the largest that fits)\n"
          "  --mute             no sound\n"
+         "  --volume N         sound effects' volume 0-100 (kept; - and = change it)\n"
          "  --headless         no window; a virtual clock and audio device\n"
          "  --ticks N          stop after N ticks (headless default 1200)\n"
          "  --script FILE      input events, one per line: TICK EVENT ARGS\n"
@@ -51,9 +52,19 @@ const char* UsageText() {
          "  --sound-log FILE   write every sound request with when it played (JSON lines)\n"
          "  --soundfont FILE   General MIDI soundfont for the music\n"
          "  --autoplay D       a built-in player plays difficulty D (0-3)\n"
+         "  --lang ja|en       the language of the game's texts (default: lang= in the\n"
+         "                     settings file, else LC_ALL, LC_MESSAGES or LANG: a\n"
+         "                     Japanese locale gives Japanese, any other English)\n"
          "  --where            print the game folder and the save folder\n"
          "  --version          print the version\n"
          "  --help             this text\n"
+         "Keys - and = turn the sound effects down and up.\n"
+         "A gamepad plays too: the left stick aims, the right trigger fires, the\n"
+         "shoulders scroll, A B X Y are Z X C V, Start pauses, Back is F5; on the\n"
+         "other screens the D-pad chooses, A goes on (yes) and B says no.\n"
+         "settings.txt in the save folder keeps scale, fullscreen, volume=0..100,\n"
+         "music_volume=0..100 and pause_on_focus_loss=0|1 (1: a running mission\n"
+         "pauses when the window loses the focus).\n"
          "Saves go to --save-dir; else into the game folder when it holds a file\n"
          "named 'portable' and may be written; else to $XDG_DATA_HOME/kv, which is\n"
          "~/.local/share/kv unless XDG_DATA_HOME says otherwise.\n";
@@ -90,6 +101,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       c.headless = true;
     } else if (a == "--mute") {
       c.mute = true;
+    } else if (a == "--volume") {
+      ok = number(0, 100, &c.volume);
     } else if (a == "--data") {
       ok = value(&c.data_dir);
     } else if (a == "--save-dir") {
@@ -124,6 +137,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       ok = value(&c.sound_log_path);
     } else if (a == "--soundfont") {
       ok = value(&c.soundfont);
+    } else if (a == "--lang") {
+      ok = value(&c.lang);
+      if (ok && c.lang != "ja" && c.lang != "en") {
+        *error = "--lang: '" + c.lang + "' is not ja or en";
+        ok = false;
+      }
     } else if (a == "--autoplay") {
       ok = number(0, 3, &c.autoplay);
     } else {

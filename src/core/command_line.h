@@ -11,6 +11,7 @@ struct CommandLine {
   unsigned seed = 0;
   int scale = 0;
   bool mute = false;
+  int volume = -1;  // the effects, 0..100; -1: as the settings file says
   bool headless = false;
   int ticks = 0;  // 0: the default (1200 headless, none in a window)
   std::string script_path, record_path;
@@ -21,6 +22,7 @@ struct CommandLine {
   std::string sound_log_path;  // every sound request and when it was heard
   std::string soundfont;       // empty: the system's General MIDI soundfont
   int autoplay = -1;  // difficulty 0..3, or -1
+  std::string lang;   // "ja", "en", or empty: the settings file's, else the locale's
   bool help = false;
   bool where = false;    // print the game folder and the save folder
   bool version = false;

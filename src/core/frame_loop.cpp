@@ -7,6 +7,7 @@
 
 #include "base/data_tables.h"
 #include "base/game.h"
+#include "base/game_texts.h"
 #include "combat/actors.h"
 #include "combat/damage.h"
 #include "combat/hud.h"
@@ -82,9 +83,8 @@ void DrawDifficultyScreen(Game& g) {
   const int d = g.my.Difficulty;
   if (d >= 0 && d < kDifficulties) {
     DrawCentredLine(c, DifficultyName(d), 220);
-    static const std::string kPlace = Sjis("位 "), kPoints = Sjis("点");
     for (int i = 1; i <= 10; ++i) {
-      DrawCentredLine(c, std::to_string(i) + kPlace + std::to_string(g.my.Scores[d][i - 1]) + kPoints,
+      DrawCentredLine(c, ShownText(g, Tx::kRankingLine, {std::to_string(i), std::to_string(g.my.Scores[d][i - 1])}),
                       250 + 12 * (i - 1));
     }
   }

@@ -2,6 +2,7 @@
 
 #include "base/data_tables.h"
 #include "base/game.h"
+#include "base/game_texts.h"
 #include "combat/weapons.h"
 #include "core/main_window.h"
 #include "core/mission_start.h"
@@ -35,18 +36,18 @@ void ChooseLabel(Game& g, int n) {
 
 void LoadKey(Game& g) {
   PlayWave(g, 0, "1.wav");
-  if (!g.host().AskYesNo(Sjis("ロードしますか？\r今のデータはセーブしてないと消えるけどいい？)"))) return;
+  if (!g.host().AskYesNo(GameText(Tx::kAskLoad))) return;
   if (ReloadSave(g)) StartMission(g);
 }
 
 void WipeKey(Game& g) {
   PlayWave(g, 0, "1.wav");
-  if (!g.host().AskYesNo(Sjis("おっと、初期化したい？\r今までの記録とか消えるけどいい？)"))) return;
-  if (!g.host().AskYesNo(Sjis("本当に消えるけどいい？)"))) return;
-  if (g.host().AskYesNo(Sjis("では初期化する場合は「いいえ」を選択してね)"))) return;
+  if (!g.host().AskYesNo(GameText(Tx::kAskWipe))) return;
+  if (!g.host().AskYesNo(GameText(Tx::kAskWipeAgain))) return;
+  if (g.host().AskYesNo(GameText(Tx::kAskWipeLast))) return;
   InitialiseRecord(g);
   SaveOrReport(g);
-  g.host().ShowMessage(Sjis("初期化完了...."));
+  g.host().ShowMessage(GameText(Tx::kWiped));
 }
 
 void ChooseDifficulty(Game& g, int key) {

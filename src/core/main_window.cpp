@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/game.h"
+#include "base/game_texts.h"
 #include "core/frame_loop.h"
 #include "core/input.h"
 #include "core/mission_start.h"
@@ -59,7 +60,11 @@ bool CutSpriteFrames(Game& g, std::string* error) {
 
 void BindHandlers(Game& g) {
   Form& f = g.form;
-  f.OnKeyDown = [&g](int key) { FormKeyDown(g, key); };
+  f.OnKeyDown = [&g](int key) {
+    FormKeyDown(g, key);
+    ShowPauseInCaption(g);
+  };
+  f.Pausable = [&g] { return g.InMission && !g.GameOver && g.Paused == 0 && !g.form.item_box.visible; };
   f.OnMouseDown = [&g](MouseButton b, int x, int y) { cgMouseDown(g, b, x, y); };
   f.OnClose = [&g] { FormClose(g); };
   f.cg.OnMouseDown = [&g](MouseButton b, int x, int y) { cgMouseDown(g, b, x, y); };
@@ -85,7 +90,12 @@ void BindHandlers(Game& g) {
   for (Label* b : {&f.l_btn9, &f.l_btn10, &f.l_btn13}) {
     b->OnMouseMove = [&g, b](int, int) { HighlightLabelButton(g, *b); };
   }
-  f.Timer1.OnTimer = [&g] { Timer1Timer(g); };
+  f.shown = [&g](const std::string& sjis) -> const std::string& { return Shown(g, sjis); };
+  f.Label8.caption = GameText(Tx::kShopTitle);
+  f.Timer1.OnTimer = [&g] {
+    Timer1Timer(g);
+    ShowPauseInCaption(g);
+  };
 }
 
 bool FormCreate(Game& g, std::string* error) {
@@ -105,7 +115,7 @@ bool FormCreate(Game& g, std::string* error) {
   g.HudSlideA = -200;
   g.HudSlideB = -200;
   g.form.sel1.visible = g.form.sel2.visible = g.form.sel3.visible = false;
-  LoadFullPicture(g, "cr.jpg");
+  LoadFullPicture(g, TitlePictureName(g));
   return true;
 }
 
@@ -113,6 +123,19 @@ void FormClose(Game& g) {
   g.click_wait = -1;
   g.close_save_error.clear();
   SaveOrReport(g, &g.close_save_error);
+}
+
+void ShowPauseInCaption(Game& g) {
+  // A frozen picture alone looks like a hung game.
+  g.form.caption = g.Paused == 1 ? "Quorvatle(c) - paused" : "Quorvatle(c)";
+}
+
+const char* TitlePictureName(const Game& g) { return g.pad_connected ? "cr_pad.jpg" : "cr.jpg"; }
+
+void PlugPad(Game& g, bool connected) {
+  if (g.pad_connected == connected) return;
+  g.pad_connected = connected;
+  if (g.ScreenMode == kTitleScreen) LoadFullPicture(g, TitlePictureName(g));
 }
 
 void SkipDrawing(Game& g) {
@@ -133,7 +156,11 @@ void FormDestroy(Game& g) {
 }
 
 bool LoadOptionalPicture(Game& g, const std::string& name) {
-  const std::string path = g.paths.Picture(name);
+  // A picture with words on it may have an English version in cg/en/.
+  std::string path = g.paths.Picture(name);
+  if (g.shown.language() == Language::kEnglish && FileExists(g.paths.Picture("en/" + name))) {
+    path = g.paths.Picture("en/" + name);
+  }
   std::string error;
   if (g.form.haikei.picture.LoadFile(path, &error)) return true;
   if (FileExists(path)) g.host().Note(error + " (skipped; the picture before stays)");

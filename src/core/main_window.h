@@ -18,5 +18,12 @@ void FormDestroy(Game& g);
 // missing one is skipped quietly, a bad one with a note saying why.
 bool LoadOptionalPicture(Game& g, const std::string& name);
 void LoadFullPicture(Game& g, const std::string& name);
+// The window's title says when the game is paused.
+void ShowPauseInCaption(Game& g);
+// The title picture: its controls legend shows the pad's buttons while a
+// pad is plugged in.
+const char* TitlePictureName(const Game& g);
+// A pad plugged in or pulled out: the title shown now changes its legend.
+void PlugPad(Game& g, bool connected);
 
 }  // namespace kv

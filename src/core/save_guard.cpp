@@ -1,7 +1,11 @@
 #include "core/save_guard.h"
 
+#include <initializer_list>
+#include <vector>
+
 #include "base/data_tables.h"
 #include "base/game.h"
+#include "base/game_texts.h"
 #include "meta/save_file.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -10,24 +14,36 @@ namespace kv {
 
 namespace {
 
-void Tell(Game& g, const std::string& utf8) { g.host().ShowMessage(Sjis(utf8)); }
+// A message of the text table; the parts (file names, what went wrong) are UTF-8.
+void Tell(Game& g, Tx message, std::initializer_list<std::string> parts) {
+  std::vector<std::string> sjis;
+  for (const std::string& part : parts) sjis.push_back(Sjis(part));
+  std::string text;
+  switch (sjis.size()) {
+    case 1: text = Filled(GameText(message), {sjis[0]}); break;
+    case 2: text = Filled(GameText(message), {sjis[0], sjis[1]}); break;
+    default: text = Filled(GameText(message), {}); break;
+  }
+  g.host().ShowMessage(text);
+}
 
 void TellSaveFailed(Game& g, const std::string& error) {
-  if (!error.empty()) Tell(g, "セーブできませんでした。\r" + error);
+  if (!error.empty()) Tell(g, Tx::kSaveFailed, {error});
 }
 
 // Keeps the unreadable file's bytes beside it and tells the player. When
 // they cannot be kept, my.dat is held back: nothing is written over it.
-void SetBrokenSaveAside(Game& g, const std::string& why) {
-  const std::string kept = KeepBrokenCopy(g.paths.SaveFile());
-  std::string text = "セーブデータが読めませんでした。\r" + why;
+// A save too large to be one is renamed rather than copied, so its bytes
+// are never read.
+void SetBrokenSaveAside(Game& g, const std::string& why, bool too_large) {
+  const std::string kept =
+      too_large ? MoveBrokenAside(g.paths.SaveFile()) : KeepBrokenCopy(g.paths.SaveFile());
   if (kept.empty()) {
     g.save_held_back = why;
-    text += "\r元のデータを残せないので、" + g.paths.SaveFile() + " にはセーブしません。";
+    Tell(g, Tx::kSaveUnreadableHeld, {why, g.paths.SaveFile()});
   } else {
-    text += "\r元のデータは " + kept + " に残してあります。";
+    Tell(g, Tx::kSaveUnreadableKept, {why, kept});
   }
-  Tell(g, text);
 }
 
 void StartFreshRecord(Game& g) {
@@ -42,14 +58,16 @@ void StartFreshRecord(Game& g) {
 bool LoadSaveAtStartUp(Game& g, std::string* error) {
   if (!LoadNameList(g, error)) return false;
   std::string why;
-  switch (LoadGame(g, &why)) {
+  const LoadResult result = LoadGame(g, &why);
+  switch (result) {
     case LoadResult::kLoaded:
       TellSaveFailed(g, why);  // read, but not written back
       return true;
     case LoadResult::kSaveMissing:  // first run
       break;
     case LoadResult::kSaveBroken:
-      SetBrokenSaveAside(g, why);
+    case LoadResult::kSaveTooLarge:
+      SetBrokenSaveAside(g, why, result == LoadResult::kSaveTooLarge);
       break;
     case LoadResult::kNameListBroken:  // it changed since it was read above
       *error = why;
@@ -61,19 +79,21 @@ bool LoadSaveAtStartUp(Game& g, std::string* error) {
 
 bool ReloadSave(Game& g) {
   std::string error;
-  switch (LoadGame(g, &error)) {
+  const LoadResult result = LoadGame(g, &error);
+  switch (result) {
     case LoadResult::kLoaded:
       g.save_held_back.clear();  // read at last: saving is safe again
       TellSaveFailed(g, error);
       return true;
     case LoadResult::kSaveMissing:
-      Tell(g, "セーブデータがありません。\r" + error);
+      Tell(g, Tx::kSaveMissing, {error});
       return false;
     case LoadResult::kSaveBroken:
-      SetBrokenSaveAside(g, error);
+    case LoadResult::kSaveTooLarge:
+      SetBrokenSaveAside(g, error, result == LoadResult::kSaveTooLarge);
       return false;
     case LoadResult::kNameListBroken:
-      Tell(g, error);
+      g.host().ShowMessage(Sjis(error));
       return false;
   }
   return false;
@@ -84,7 +104,7 @@ bool SaveOrReport(Game& g, std::string* error) {
   if (!g.save_held_back.empty()) {
     why = g.paths.SaveFile() + " could not be read, so it was not written over (" +
           g.save_held_back + ")";
-    Tell(g, "セーブしませんでした。\r" + why);
+    Tell(g, Tx::kNotSaved, {why});
   } else if (!SaveGame(g, &why)) {
     TellSaveFailed(g, why);
   } else {

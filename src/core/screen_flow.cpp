@@ -5,6 +5,7 @@
 
 #include "base/data_tables.h"
 #include "base/game.h"
+#include "base/game_texts.h"
 #include "base/saturating.h"
 #include "combat/results.h"
 #include "core/main_window.h"
@@ -33,9 +34,9 @@ void ShowGameClear(Game& g) {
   c.SetFontColour(kWhite);
   c.SetFontStyle(true);
   c.SetFontSize(10);
-  c.TextOut(5, 5, Sjis("■MISSION COMPLETE...."));
-  c.TextOut(5, 20, Sjis("■GAME CLEAR!! ") + "(" + DifficultyName(d) + " MODE)");
-  c.TextOut(5, 35, Sjis("■TOTAL SCORE > ") + std::to_string(g.my.TotalScore) + " Pt.");
+  c.TextOut(5, 5, Shown(g, GameText(Tx::kMissionComplete)));
+  c.TextOut(5, 20, ShownText(g, Tx::kGameClear, {DifficultyName(d)}));
+  c.TextOut(5, 35, ShownText(g, Tx::kResultTotal, {std::to_string(g.my.TotalScore)}));
   c.TextOut(5, 65, "See you.... ");
   c.SetBrushStyle(BrushStyle::Solid);
   g.ClearShown = true;
@@ -71,9 +72,7 @@ void ShowResultScreen(Game& g) {
     LoadFullPicture(g, kResultPictures[g.my.Mission]);
   }
   GradeMission(g);
-  g.form.retry_l.caption = g.my.RetryFlag == 0
-                               ? Sjis("リトライすると、以降スコアランキングには反映されません")
-                               : Sjis("(リトライ済み)");
+  g.form.retry_l.caption = GameText(g.my.RetryFlag == 0 ? Tx::kRetryNote : Tx::kRetried);
 }
 
 void LeaveResultScreen(Game& g) {
@@ -87,7 +86,7 @@ void LeaveResultScreen(Game& g) {
 
 void BackToTitle(Game& g) {
   g.cg().canvas().BitBlt(0, 0, 600, 400, g.FullPicture(), 0, 0, RasterOp::Copy);
-  LoadFullPicture(g, "cr.jpg");
+  LoadFullPicture(g, TitlePictureName(g));
   PlayWave(g, 0, "1.wav");
   g.ClearShown = false;
   ResetMissionFlags(g);

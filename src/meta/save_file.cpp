@@ -14,6 +14,11 @@ namespace kv {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
+// A save is some 2,400 short lines (about 10 KiB) and the name list 226
+// syllables: files far past these bounds are not the game's, and are
+// refused before they are read.
+constexpr std::size_t kMaxSaveBytes = 1u << 20;
+constexpr std::size_t kMaxNameListBytes = 64u << 10;
 
 // my.dat is one value per line, in the order of this list, which both the
 // reader and the writer walk. Each run covers `count` lines of one field
@@ -187,7 +192,7 @@ bool ParseSave(std::string_view text, tmy* my, tman* man, std::string* error) {
 
 bool ReadNameList(const Game& g, std::string (&syllables)[kSyllableCount], std::string* error) {
   std::string text;
-  if (!ReadWholeFile(g.paths.Data("name.dat"), &text, error)) return false;
+  if (!ReadWholeFile(g.paths.Data("name.dat"), kMaxNameListBytes, &text, error)) return false;
   LineReader lines(text);
   for (int i = 0; i < kSyllableCount; ++i) {
     std::string_view line;
@@ -320,10 +325,11 @@ LoadResult LoadGame(Game& g, std::string* error) {
   if (error) error->clear();
   // Everything is read into scratch first: a broken file changes nothing.
   std::string text;
-  switch (ReadFileIfThere(g.paths.SaveFile(), &text, error)) {
+  switch (ReadFileIfThere(g.paths.SaveFile(), kMaxSaveBytes, &text, error)) {
     case FileRead::kRead: break;
     case FileRead::kMissing: return LoadResult::kSaveMissing;
     case FileRead::kUnreadable: return LoadResult::kSaveBroken;
+    case FileRead::kTooLarge: return LoadResult::kSaveTooLarge;
   }
   tmy my = g.my;
   tman man = g.actors[0];

@@ -10,6 +10,7 @@ enum class LoadResult {
   kLoaded,
   kSaveMissing,     // no my.dat
   kSaveBroken,      // my.dat is there but could not be read or understood
+  kSaveTooLarge,    // my.dat is far larger than any save: left unread
   kNameListBroken,  // name.dat, which is game data, not the player's
 };
 // Reads my.dat and name.dat, raises LoadCount, saves, fills the tables. A

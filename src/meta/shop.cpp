@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/game.h"
+#include "base/game_texts.h"
 #include "meta/message_log.h"
 #include "platform/text.h"
 #include "sound/sound.h"
@@ -16,33 +17,33 @@ constexpr int kStockLimit = 10;
 constexpr Colour kButtonColour = kGray;
 constexpr Colour kButtonLit = kSilver;
 constexpr std::string_view kButtonPrefix = "l_btn";
-constexpr const char* kCr = "\r";
 
 // The shop's entries in order. Weapons leave the list once owned; the
 // RPG-7 and the PK with their ammunition arrive after the first mission.
 struct ShopOffer {
-  const char* text;
-  int id;  // 0: a heading
+  const char* text;  // an item's name, or empty for a heading
+  int id;            // 0: a heading
+  Tx heading;
   bool only_unowned;
   bool after_first_mission;
 };
 
 constexpr ShopOffer kShopOffers[] = {
-    {"――   銃   ――", 0, false, false},
-    {"P220", 9, true, false},
-    {"AK-47", 1, true, false},
-    {"M700", 2, true, false},
-    {"RPG-7", 3, true, true},
-    {"PK", 11, true, true},
-    {"――  弾薬  ――", 0, false, false},
-    {"P220用弾薬", 10, false, false},
-    {"AK-47用弾倉", 4, false, false},
-    {"M700用弾倉", 5, false, false},
-    {"RPG-7用擲弾", 6, false, true},
-    {"PK用弾薬リンク", 12, false, true},
-    {"―― その他 ――", 0, false, false},
-    {"手榴弾", 7, false, false},
-    {"AID", 8, false, false},
+    {"", 0, Tx::kShopGuns, false, false},
+    {"P220", 9, Tx::kCount, true, false},
+    {"AK-47", 1, Tx::kCount, true, false},
+    {"M700", 2, Tx::kCount, true, false},
+    {"RPG-7", 3, Tx::kCount, true, true},
+    {"PK", 11, Tx::kCount, true, true},
+    {"", 0, Tx::kShopAmmunition, false, false},
+    {"P220用弾薬", 10, Tx::kCount, false, false},
+    {"AK-47用弾倉", 4, Tx::kCount, false, false},
+    {"M700用弾倉", 5, Tx::kCount, false, false},
+    {"RPG-7用擲弾", 6, Tx::kCount, false, true},
+    {"PK用弾薬リンク", 12, Tx::kCount, false, true},
+    {"", 0, Tx::kShopOthers, false, false},
+    {"手榴弾", 7, Tx::kCount, false, false},
+    {"AID", 8, Tx::kCount, false, false},
 };
 
 bool Offered(const Game& g, const ShopOffer& offer) {
@@ -62,14 +63,13 @@ int ItemNamed(const Game& g, const std::string& text, bool skip_unnamed) {
 }
 
 void ShowMoney(Game& g) {
-  g.form.gold_l.caption = Sjis("所持金: ") + std::to_string(g.my.Money) + Sjis("＄");
+  g.form.gold_l.caption = Filled(GameText(Tx::kShopMoney), {std::to_string(g.my.Money)});
 }
 
 std::string ItemDetails(const Game& g, int id) {
   const titem& item = g.items[id];
-  return item.name + kCr + Sjis("(所持: ") + std::to_string(g.my.items_owned[id]) + Sjis("個)") +
-         kCr + kCr + item.description + kCr + kCr + Sjis("値段: ") +
-         std::to_string(item.price) + Sjis("＄");
+  return Filled(GameText(Tx::kShopDetails), {item.name, std::to_string(g.my.items_owned[id]),
+                                             item.description, std::to_string(item.price)});
 }
 
 bool HasSelection(const ListBox& list) {
@@ -91,12 +91,12 @@ void OpenShop(Game& g) {
   f.item_box.left = 0;
   f.item_box.top = 0;
   f.item_box.visible = true;
-  f.l_btn10.caption = Sjis("買う");
+  f.l_btn10.caption = GameText(Tx::kShopBuy);
   f.item_l.caption.clear();
   ShowMoney(g);
   f.item_list.Clear();
   for (const ShopOffer& offer : kShopOffers) {
-    if (Offered(g, offer)) AddShopEntry(g, Sjis(offer.text));
+    if (Offered(g, offer)) AddShopEntry(g, offer.id == 0 ? GameText(offer.heading) : Sjis(offer.text));
   }
 }
 
@@ -141,8 +141,7 @@ void UseUpItem(Game& g, int id) {
   g.my.items_owned[id] -= 1;
   PlayWave(g, 3, "broke.wav");
   AddColorLogLine(g,
-                  Sjis("【") + g.items[id].name + Sjis("】が壊れてしまった....!(残:") +
-                      std::to_string(g.my.items_owned[id]) + Sjis("個)"),
+                  Filled(GameText(Tx::kItemBroke), {g.items[id].name, std::to_string(g.my.items_owned[id])}),
                   "red");
   WaitForClick(g);
 }

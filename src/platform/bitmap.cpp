@@ -1,6 +1,7 @@
 #include "platform/bitmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <csetjmp>
 #include <cstddef>
@@ -22,6 +23,16 @@ namespace {
 // No picture of the game comes near this; a larger one is a broken or
 // hostile header, refused before any decoder allocates its pixels.
 constexpr long kMaxPictureSide = 4096;
+// The largest picture file: a 32-bit BMP of the largest size, with room for
+// its headers and palette. A file larger than this is refused unread.
+constexpr std::size_t kMaxPictureBytes = std::size_t(kMaxPictureSide) * kMaxPictureSide * 4 + (1u << 20);
+// All pictures loaded from files and held at once; the game's own hold
+// about two megapixels.
+constexpr long long kAllPicturesPixels = 32LL << 20;
+
+// The pixels of the pictures loaded from files and held now, across the
+// process, as bitmaps are loaded, replaced and freed.
+std::atomic<long long> held_pixels{0};
 
 bool SizeAllowed(long w, long h) {
   return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide;
@@ -32,35 +43,71 @@ std::string SizeRefused(long w, long h) {
          std::to_string(kMaxPictureSide) + " a side)";
 }
 
+// Whether a picture of w x h may replace one of `own` pixels within the
+// budget of all pictures.
+bool BudgetAllows(long w, long h, long long own, std::string* why) {
+  const long long after = held_pixels.load() - own + (long long)w * h;
+  if (after <= kAllPicturesPixels) return true;
+  *why = "the pictures together would hold " + std::to_string(after) + " pixels (at most " +
+         std::to_string(kAllPicturesPixels >> 20) + " megapixels)";
+  return false;
+}
+
 std::uint32_t LittleEndian(const std::string& bytes, size_t at, int size) {
   std::uint32_t v = 0;
   for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + size_t(i)]);
   return v;
 }
 
-// The size a BMP header declares, read before SDL sees the file: the old
+// What a BMP's headers declare, read before SDL sees the file: the old
 // 12-byte header holds 16-bit sides, every later one 32-bit signed sides
 // (a negative height means rows from the top).
-bool BmpSize(const std::string& bytes, long* w, long* h, std::string* why) {
+struct BmpHeader {
+  long width = 0, height = 0;
+  std::uint32_t pixels_at = 0;  // offset of the pixel rows
+  std::uint32_t bits = 0, compression = 0;
+};
+constexpr std::uint32_t kBiRgb = 0, kBiBitfields = 3;
+
+bool ReadBmpHeader(const std::string& bytes, BmpHeader* h, std::string* why) {
   constexpr size_t kFileHeader = 14;
   if (bytes.size() < kFileHeader + 12 || bytes.compare(0, 2, "BM") != 0) {
     *why = "not a BMP picture";
     return false;
   }
+  h->pixels_at = LittleEndian(bytes, 10, 4);
   const std::uint32_t info_size = LittleEndian(bytes, kFileHeader, 4);
   if (info_size == 12) {
-    *w = long(LittleEndian(bytes, 18, 2));
-    *h = long(LittleEndian(bytes, 20, 2));
+    h->width = long(LittleEndian(bytes, 18, 2));
+    h->height = long(LittleEndian(bytes, 20, 2));
+    h->bits = LittleEndian(bytes, 24, 2);
     return true;
   }
-  if (info_size < 16 || bytes.size() < kFileHeader + 16) {
+  if (info_size < 16 || bytes.size() < kFileHeader + 20) {
     *why = "broken BMP header";
     return false;
   }
-  *w = long(std::int32_t(LittleEndian(bytes, 18, 4)));
+  h->width = long(std::int32_t(LittleEndian(bytes, 18, 4)));
   const long height = long(std::int32_t(LittleEndian(bytes, 22, 4)));
-  *h = height < 0 ? -height : height;
+  h->height = height < 0 ? -height : height;
+  h->bits = LittleEndian(bytes, 28, 2);
+  h->compression = info_size >= 20 ? LittleEndian(bytes, 30, 4) : kBiRgb;
   return true;
+}
+
+// The pixel rows must start inside the file as its header declares it and
+// as it is, and uncompressed rows must all be there: a file whose pixels lie
+// past its declared size is not a picture the game reads around.
+bool PixelsInside(const std::string& bytes, const BmpHeader& h, std::string* why) {
+  const std::uint64_t declared = LittleEndian(bytes, 2, 4);
+  const std::uint64_t file = bytes.size();
+  bool inside = h.pixels_at < file && (declared == 0 || h.pixels_at < declared);
+  if (inside && (h.compression == kBiRgb || h.compression == kBiBitfields)) {
+    const std::uint64_t stride = (std::uint64_t(h.width) * h.bits + 31) / 32 * 4;
+    inside = h.pixels_at + stride * std::uint64_t(h.height) <= file;
+  }
+  if (!inside) *why = "its pixels lie outside the file (" + std::to_string(file) + " bytes)";
+  return inside;
 }
 
 std::string Lower(std::string s) {
@@ -72,19 +119,84 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// A decoded picture waiting to replace a bitmap's pixels.
+// A decoded picture waiting to replace a bitmap's pixels: its rows of
+// 0x00RRGGBB in its own buffer or in the SDL surface it was decoded to
+// (copied from there straight into the bitmap).
 struct Decoded {
   int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row after row
+  std::vector<std::uint32_t> pixels;
+  SDL_Surface* surface = nullptr;
+
+  Decoded() = default;
+  Decoded(const Decoded&) = delete;
+  Decoded& operator=(const Decoded&) = delete;
+  ~Decoded() {
+    if (surface) SDL_FreeSurface(surface);
+  }
+  void TakeSurface(SDL_Surface* s) {
+    surface = s;
+    width = s->w;
+    height = s->h;
+    SDL_LockSurface(s);
+  }
+  const std::uint32_t* Row(int y) const {
+    if (!surface) return pixels.data() + size_t(y) * size_t(width);
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(surface->pixels) +
+                                                  std::ptrdiff_t(y) * surface->pitch);
+  }
 };
 
-bool DecodeBmp(const std::string& bytes, Decoded* out, std::string* why) {
-  long w = 0, h = 0;
-  if (!BmpSize(bytes, &w, &h, why)) return false;
-  if (!SizeAllowed(w, h)) {
-    *why = SizeRefused(w, h);
+// One colour of a bit-fields pixel scaled to 8 bits.
+struct Field {
+  int shift = 0, width = 0;
+  explicit Field(std::uint32_t mask) {
+    if (mask == 0) return;
+    while (!(mask & 1u)) mask >>= 1, ++shift;
+    while (mask & 1u) mask >>= 1, ++width;
+  }
+  std::uint32_t Of(std::uint32_t pixel) const {
+    if (width == 0) return 0;
+    const std::uint32_t v = (pixel >> shift) & ((width >= 32 ? 0 : (1u << width)) - 1u);
+    return width >= 8 ? v >> (width - 8) : v * 255u / ((1u << width) - 1u);
+  }
+};
+
+// A 16- or 32-bit BMP whose colours lie in bit fields: the masks follow a
+// 40-byte header (or are part of a longer one). SDL knows only the masks of
+// its own pixel formats, so these are decoded here.
+bool DecodeBitfields(const std::string& bytes, const BmpHeader& h, Decoded* out, std::string* why) {
+  constexpr size_t kMasksAt = 14 + 40;
+  if (bytes.size() < kMasksAt + 12 || (h.bits != 16 && h.bits != 32)) {
+    *why = "broken BMP bit fields";
     return false;
   }
+  const Field red(LittleEndian(bytes, kMasksAt, 4)), green(LittleEndian(bytes, kMasksAt + 4, 4)),
+      blue(LittleEndian(bytes, kMasksAt + 8, 4));
+  const bool top_down = std::int32_t(LittleEndian(bytes, 22, 4)) < 0;
+  const size_t stride = (size_t(h.width) * h.bits + 31) / 32 * 4, step = h.bits / 8;
+  out->width = int(h.width);
+  out->height = int(h.height);
+  out->pixels.resize(size_t(h.width) * size_t(h.height));
+  for (long y = 0; y < h.height; ++y) {
+    const size_t row = h.pixels_at + stride * size_t(top_down ? y : h.height - 1 - y);
+    std::uint32_t* to = out->pixels.data() + size_t(y) * size_t(h.width);
+    for (long x = 0; x < h.width; ++x) {
+      const std::uint32_t p = LittleEndian(bytes, row + size_t(x) * step, int(step));
+      to[x] = red.Of(p) << 16 | green.Of(p) << 8 | blue.Of(p);
+    }
+  }
+  return true;
+}
+
+bool DecodeBmp(const std::string& bytes, Decoded* out, std::string* why, long long own) {
+  BmpHeader h;
+  if (!ReadBmpHeader(bytes, &h, why)) return false;
+  if (!SizeAllowed(h.width, h.height)) {
+    *why = SizeRefused(h.width, h.height);
+    return false;
+  }
+  if (!PixelsInside(bytes, h, why) || !BudgetAllows(h.width, h.height, own, why)) return false;
+  if (h.compression == kBiBitfields && LittleEndian(bytes, 14, 4) >= 40) return DecodeBitfields(bytes, h, out, why);
   SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
   if (!loaded) {
     *why = SDL_GetError();
@@ -96,17 +208,7 @@ bool DecodeBmp(const std::string& bytes, Decoded* out, std::string* why) {
     *why = SDL_GetError();
     return false;
   }
-  out->width = rgb->w;
-  out->height = rgb->h;
-  out->pixels.resize(size_t(rgb->w) * size_t(rgb->h));
-  SDL_LockSurface(rgb);
-  for (int y = 0; y < rgb->h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(
-        static_cast<const unsigned char*>(rgb->pixels) + std::ptrdiff_t(y) * rgb->pitch);
-    for (int x = 0; x < rgb->w; ++x) out->pixels[size_t(y) * size_t(rgb->w) + size_t(x)] = row[x] & kRgbMask;
-  }
-  SDL_UnlockSurface(rgb);
-  SDL_FreeSurface(rgb);
+  out->TakeSurface(rgb);
   return true;
 }
 
@@ -132,7 +234,8 @@ void JpegMessage(j_common_ptr info, int level) {
 
 // Kept free of C++ objects with destructors between setjmp and longjmp. A
 // size out of range returns false with an empty message and the size in *out.
-bool DecodeJpegBytes(const std::string& bytes, Decoded* out, char* message, size_t message_size) {
+bool DecodeJpegBytes(const std::string& bytes, Decoded* out, char* message, size_t message_size,
+                     long long own) {
   jpeg_decompress_struct info;
   JpegErrors errors;
   info.err = jpeg_std_error(&errors.mgr);
@@ -146,7 +249,8 @@ bool DecodeJpegBytes(const std::string& bytes, Decoded* out, char* message, size
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   jpeg_read_header(&info, TRUE);
-  if (!SizeAllowed(info.image_width, info.image_height)) {
+  if (!SizeAllowed(info.image_width, info.image_height) ||
+      held_pixels.load() - own + (long long)info.image_width * info.image_height > kAllPicturesPixels) {
     out->width = int(info.image_width);
     out->height = int(info.image_height);
     jpeg_destroy_decompress(&info);
@@ -173,10 +277,12 @@ bool DecodeJpegBytes(const std::string& bytes, Decoded* out, char* message, size
   return true;
 }
 
-bool DecodeJpeg(const std::string& bytes, Decoded* out, std::string* why) {
+bool DecodeJpeg(const std::string& bytes, Decoded* out, std::string* why, long long own) {
   char message[JMSG_LENGTH_MAX + 32] = {};
-  if (DecodeJpegBytes(bytes, out, message, sizeof message)) return true;
-  *why = message[0] ? std::string(message) : SizeRefused(out->width, out->height);
+  if (DecodeJpegBytes(bytes, out, message, sizeof message, own)) return true;
+  if (message[0]) *why = message;
+  else if (!SizeAllowed(out->width, out->height)) *why = SizeRefused(out->width, out->height);
+  else BudgetAllows(out->width, out->height, own, why);
   return false;
 }
 
@@ -244,11 +350,11 @@ cairo_t* BitmapPixels::Context() {
 
 Bitmap::Bitmap() : pixels_(std::make_unique<BitmapPixels>(0, 0)) {}
 Bitmap::Bitmap(int width, int height) : pixels_(std::make_unique<BitmapPixels>(width, height)) {}
-Bitmap::~Bitmap() = default;
+Bitmap::~Bitmap() { held_pixels -= loaded_pixels_; }
 
 bool Bitmap::LoadFile(const std::string& path, std::string* error) {
   std::string bytes;
-  return ReadWholeFile(path, &bytes, error) && LoadBytes(path, bytes, error);
+  return ReadWholeFile(path, kMaxPictureBytes, &bytes, error) && LoadBytes(path, bytes, error);
 }
 
 bool Bitmap::LoadBytes(const std::string& name, const std::string& bytes, std::string* error) {
@@ -257,9 +363,9 @@ bool Bitmap::LoadBytes(const std::string& name, const std::string& bytes, std::s
   std::string why = "not a .bmp or .jpg picture";
   bool ok = false;
   if (EndsWith(lower, ".bmp")) {
-    ok = DecodeBmp(bytes, &decoded, &why);
+    ok = DecodeBmp(bytes, &decoded, &why, loaded_pixels_);
   } else if (EndsWith(lower, ".jpg") || EndsWith(lower, ".jpeg")) {
-    ok = DecodeJpeg(bytes, &decoded, &why);
+    ok = DecodeJpeg(bytes, &decoded, &why, loaded_pixels_);
   }
   if (!ok) {
     if (error) *error = "cannot load " + name + ": " + why;
@@ -267,9 +373,15 @@ bool Bitmap::LoadBytes(const std::string& name, const std::string& bytes, std::s
   }
   BitmapPixels& p = *pixels_;
   if (p.width != decoded.width || p.height != decoded.height) p.Resize(decoded.width, decoded.height);
+  const long long pixels = (long long)p.width * p.height;
+  held_pixels += pixels - loaded_pixels_;
+  loaded_pixels_ = pixels;
   p.BeginDirect();
-  for (int y = 0; y < p.height; ++y)
-    std::memcpy(p.Row(y), decoded.pixels.data() + size_t(y) * size_t(p.width), size_t(p.width) * 4);
+  for (int y = 0; y < p.height; ++y) {
+    const std::uint32_t* from = decoded.Row(y);
+    std::uint32_t* to = p.Row(y);
+    for (int x = 0; x < p.width; ++x) to[x] = from[x] & kRgbMask;
+  }
   p.EndDirect();
   p.AddInkEverywhere();
   return true;

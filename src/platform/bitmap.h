@@ -22,7 +22,8 @@ class Bitmap {
 
   // Loads a .bmp or .jpg/.jpeg file (chosen by extension) and replaces the
   // picture. On failure the old picture stays and *error says why, naming
-  // the file.
+  // the file. A file too large for any picture is refused unread, and all
+  // pictures loaded and held at once stay within a budget of pixels.
   bool LoadFile(const std::string& path, std::string* error);
   // The same for a file's bytes already read; `name` chooses the kind.
   bool LoadBytes(const std::string& name, const std::string& bytes, std::string* error);
@@ -57,6 +58,7 @@ class Bitmap {
   std::unique_ptr<Canvas> canvas_;
   bool transparent_ = false;
   bool skip_drawing_ = false;
+  long long loaded_pixels_ = 0;  // counted against the budget of all pictures
 };
 
 }  // namespace kv

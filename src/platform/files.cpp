@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 namespace kv {
 
@@ -71,18 +72,39 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
-  return ReadFileIfThere(path, bytes, error) == FileRead::kRead;
+bool ReadWholeFile(const std::string& path, std::size_t max_bytes, std::string* bytes,
+                   std::string* error) {
+  return ReadFileIfThere(path, max_bytes, bytes, error) == FileRead::kRead;
 }
 
-FileRead ReadFileIfThere(const std::string& path, std::string* bytes, std::string* error) {
+std::string SizeInWords(std::uint64_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+FileRead ReadFileIfThere(const std::string& path, std::size_t max_bytes, std::string* bytes,
+                         std::string* error) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const bool missing = errno == ENOENT;
     if (error) *error = SystemError("cannot open", path);
     return missing ? FileRead::kMissing : FileRead::kUnreadable;
   }
+  const auto too_large = [&](std::uint64_t size) {
+    if (error) {
+      *error = path + " is too large (" + std::to_string(size) + " bytes; at most " +
+               SizeInWords(max_bytes) + " for this file)";
+    }
+    close(fd);
+    return FileRead::kTooLarge;
+  };
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::uint64_t(st.st_size) > max_bytes) {
+    return too_large(std::uint64_t(st.st_size));
+  }
   std::string all;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) all.reserve(std::size_t(st.st_size));
   char chunk[65536];
   for (;;) {
     const ssize_t n = read(fd, chunk, sizeof chunk);
@@ -93,6 +115,8 @@ FileRead ReadFileIfThere(const std::string& path, std::string* bytes, std::strin
       close(fd);
       return FileRead::kUnreadable;
     }
+    // A file that grows while it is read, or a pipe, is held to the bound too.
+    if (all.size() + std::size_t(n) > max_bytes) return too_large(all.size() + std::size_t(n));
     all.append(chunk, size_t(n));
   }
   close(fd);
@@ -127,11 +151,21 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes,
   return true;
 }
 
-std::string KeepBrokenCopy(const std::string& path) {
-  std::string bytes;
-  if (!ReadWholeFile(path, &bytes, nullptr)) return "";
+namespace {
+
+// The first free name of "path.broken", "path.broken.2", ...
+std::string BrokenName(const std::string& path) {
   std::string name = path + ".broken";
   for (int n = 2; std::filesystem::exists(name); ++n) name = path + ".broken." + std::to_string(n);
+  return name;
+}
+
+}  // namespace
+
+std::string KeepBrokenCopy(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, std::numeric_limits<std::size_t>::max(), &bytes, nullptr)) return "";
+  const std::string name = BrokenName(path);
   // O_EXCL: an older copy is never replaced, even by a racing writer.
   int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
   if (fd < 0) return "";
@@ -141,6 +175,19 @@ std::string KeepBrokenCopy(const std::string& path) {
     unlink(name.c_str());
     return "";
   }
+  return name;
+}
+
+std::string MoveBrokenAside(const std::string& path) {
+  const std::string name = BrokenName(path);
+  // A hard link never replaces an older copy; the old name goes only once
+  // the new one holds the file.
+  if (link(path.c_str(), name.c_str()) != 0) return "";
+  if (unlink(path.c_str()) != 0) {
+    unlink(name.c_str());
+    return "";
+  }
+  SyncFolder(FolderOf(path));
   return name;
 }
 

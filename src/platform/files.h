@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,11 +10,19 @@ bool FileExists(const std::string& path);
 bool IsFolder(const std::string& path);
 // The program may create and replace files in the folder.
 bool IsWritableFolder(const std::string& path);
-bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);
+// Reads a whole file of at most `max_bytes`. Its size is judged before a
+// byte is read, so a huge file costs nothing; *error names the file and
+// the bound.
+bool ReadWholeFile(const std::string& path, std::size_t max_bytes, std::string* bytes,
+                   std::string* error);
 // What reading a file found: a file that is not there is told apart from one
-// that is there but cannot be read (no permission, an I/O error, a folder).
-enum class FileRead { kRead, kMissing, kUnreadable };
-FileRead ReadFileIfThere(const std::string& path, std::string* bytes, std::string* error);
+// that is there but cannot be read (no permission, an I/O error, a folder)
+// and from one larger than the bound for its kind.
+enum class FileRead { kRead, kMissing, kUnreadable, kTooLarge };
+FileRead ReadFileIfThere(const std::string& path, std::size_t max_bytes, std::string* bytes,
+                         std::string* error);
+// A bound in words for messages: "64 MiB", "512 KiB", "100 bytes".
+std::string SizeInWords(std::uint64_t bytes);
 // Writes a temporary file in the same folder, flushes it to disk and renames
 // it over `path`, so a failed write leaves the previous file intact.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes,
@@ -20,6 +30,9 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes,
 // Copies `path` to `path` + ".broken" (or ".broken.2", ".broken.3", ... when
 // that exists) and returns the name used; empty on failure.
 std::string KeepBrokenCopy(const std::string& path);
+// Renames `path` to the same kind of name instead, so a file too large to
+// copy is set aside without reading it; empty on failure.
+std::string MoveBrokenAside(const std::string& path);
 // Removes the temporary files that an interrupted write of `path` left
 // beside it (only names WriteFileAtomically makes for that very file).
 void RemoveLeftoverTemps(const std::string& path);

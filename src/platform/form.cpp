@@ -122,7 +122,7 @@ void FillRect(Canvas& canvas, int x, int y, int w, int h, Colour c) {
 
 // A label is drawn on a picture of its own size, over what lies beneath it,
 // and copied in: text that runs past its edges is cut off there.
-void DrawLabel(Bitmap& screen, const Label& l, int x, int y) {
+void DrawLabel(Bitmap& screen, const Label& l, int x, int y, const TextShown& shown) {
   static Bitmap scratch;
   scratch.SetSize(l.width, l.height);
   Canvas& canvas = scratch.canvas();
@@ -131,14 +131,14 @@ void DrawLabel(Bitmap& screen, const Label& l, int x, int y) {
   canvas.SetFontHeight(l.font_height);
   canvas.SetFontStyle(l.bold);
   canvas.SetFontColour(l.font_colour);
-  DrawLines(canvas, LayOutLines(canvas, l.caption, l.word_wrap, l.width), 0, 0, l.width, l.height,
+  DrawLines(canvas, LayOutLines(canvas, shown(l.caption), l.word_wrap, l.width), 0, 0, l.width, l.height,
             l.alignment, l.centre_vertically);
   screen.canvas().BitBlt(x, y, l.width, l.height, scratch, 0, 0, RasterOp::Copy);
 }
 
 int VisibleRows(const ListBox& list) { return std::max(1, list.height / std::max(1, list.item_height)); }
 
-void DrawList(Canvas& canvas, const ListBox& list, int x, int y) {
+void DrawList(Canvas& canvas, const ListBox& list, int x, int y, const TextShown& shown) {
   FillRect(canvas, x, y, list.width, list.height, list.colour);
   canvas.SetFontHeight(list.font_height);
   canvas.SetFontStyle(true);
@@ -150,7 +150,8 @@ void DrawList(Canvas& canvas, const ListBox& list, int x, int y) {
     if (index == list.item_index) FillRect(canvas, x, row_y, list.width, list.item_height, kListHighlight);
     canvas.SetFontColour(list.font_colour);
     canvas.SetBrushStyle(BrushStyle::Clear);
-    canvas.TextOut(x + 2, row_y + (list.item_height - canvas.TextHeight("")) / 2, list.items[size_t(index)]);
+    canvas.TextOut(x + 2, row_y + (list.item_height - canvas.TextHeight("")) / 2,
+                   shown(list.items[size_t(index)]));
     canvas.SetBrushStyle(BrushStyle::Solid);
   }
 }
@@ -171,12 +172,12 @@ Canvas& MeasuringCanvas() {
   return scratch.canvas();
 }
 
-DialogLayout LayOutDialog(const Dialog& d) {
+DialogLayout LayOutDialog(const Dialog& d, const TextShown& shown) {
   Canvas& canvas = MeasuringCanvas();
   canvas.SetFontHeight(kDialogText);
   canvas.SetFontStyle(true);
   DialogLayout l;
-  l.lines = LayOutLines(canvas, d.text, true, Form::kClientWidth - 4 * kDialogPad);
+  l.lines = LayOutLines(canvas, shown(d.text), true, Form::kClientWidth - 4 * kDialogPad);
   int text_w = 0;
   for (const std::string& line : l.lines) text_w = std::max(text_w, canvas.TextWidth(line));
   const int line_h = canvas.TextHeight("");
@@ -204,8 +205,8 @@ void DrawButton(Canvas& canvas, int x, int y, const std::string& sjis) {
   DrawLines(canvas, {sjis}, x, y, kDialogButtonW, kDialogButtonH, Align::Centre, true);
 }
 
-void DrawDialog(Canvas& canvas, const Dialog& d) {
-  const DialogLayout l = LayOutDialog(d);
+void DrawDialog(Canvas& canvas, const Dialog& d, const TextShown& shown) {
+  const DialogLayout l = LayOutDialog(d, shown);
   FillRect(canvas, l.x + 4, l.y + 4, l.w, l.h, kBlack);  // shadow
   FillRect(canvas, l.x, l.y, l.w, l.h, kDialogColour);
   canvas.SetBrushStyle(BrushStyle::Clear);
@@ -217,8 +218,9 @@ void DrawDialog(Canvas& canvas, const Dialog& d) {
   canvas.SetFontColour(kPanelText);
   DrawLines(canvas, l.lines, l.x + kDialogPad, l.text_y, l.w - 2 * kDialogPad, 0, Align::Left, false);
   if (d.yes_no) {
-    DrawButton(canvas, l.yes_x, l.button_y, Sjis("はい"));
-    DrawButton(canvas, l.no_x, l.button_y, Sjis("いいえ"));
+    static const std::string kYes = Sjis("はい"), kNo = Sjis("いいえ");
+    DrawButton(canvas, l.yes_x, l.button_y, shown(kYes));
+    DrawButton(canvas, l.no_x, l.button_y, shown(kNo));
   } else {
     DrawButton(canvas, l.yes_x, l.button_y, "OK");
   }
@@ -365,6 +367,8 @@ void Form::MouseMove(int x, int y) {
   if (target && target->OnMouseMove) target->OnMouseMove(lx, ly);
 }
 
+bool Form::Held(MouseButton button) const { return (held_buttons_ & ButtonBit(button)) != 0; }
+
 void Form::OpenDialog(const std::string& sjis_text, bool yes_no) {
   dialog = Dialog{true, yes_no, sjis_text, 0};
   Control* target = capture_;
@@ -411,7 +415,7 @@ void Form::KeyUp(int vk) {
 }
 
 void Form::DialogMouseDown(int x, int y) {
-  const DialogLayout l = LayOutDialog(dialog);
+  const DialogLayout l = LayOutDialog(dialog, shown);
   if (InButton(x, y, l.yes_x, l.button_y)) dialog.answer = 1;
   else if (dialog.yes_no && InButton(x, y, l.no_x, l.button_y)) dialog.answer = 2;
 }
@@ -430,11 +434,11 @@ void Form::Compose(Bitmap& screen) {
     FillRect(canvas, px, py, item_box.width, item_box.height, item_box.colour);
     for (Control* child : item_box.children) {
       if (!child->visible) continue;
-      if (auto* label = dynamic_cast<Label*>(child)) DrawLabel(screen, *label, px + label->left, py + label->top);
-      if (auto* list = dynamic_cast<ListBox*>(child)) DrawList(canvas, *list, px + list->left, py + list->top);
+      if (auto* label = dynamic_cast<Label*>(child)) DrawLabel(screen, *label, px + label->left, py + label->top, shown);
+      if (auto* list = dynamic_cast<ListBox*>(child)) DrawList(canvas, *list, px + list->left, py + list->top, shown);
     }
   }
-  if (dialog.open) DrawDialog(canvas, dialog);
+  if (dialog.open) DrawDialog(canvas, dialog, shown);
 }
 
 void Form::Close() {

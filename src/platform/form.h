@@ -82,6 +82,9 @@ struct Dialog {
   int answer = 0;    // 0 pending, 1 yes (or OK), 2 no
 };
 
+// The text as the player reads it, for a Shift-JIS text the window shows.
+using TextShown = std::function<const std::string&(const std::string& sjis)>;
+
 // The main window `Form1` with the controls of its layout table. Input
 // arrives here from the host in window coordinates and is routed to the
 // topmost visible control under the pointer, with pointer capture while a
@@ -106,6 +109,12 @@ class Form {
   std::function<void(int vk)> OnKeyDown, OnKeyUp;
   std::function<void(MouseButton, int x, int y)> OnMouseDown;  // the bare window
   std::function<void()> OnClose;
+  // Every caption, list entry, dialog text and button is drawn as this
+  // gives it (the player's language); the controls keep the game's texts.
+  TextShown shown = [](const std::string& sjis) -> const std::string& { return sjis; };
+  // Whether Space would pause a running mission now: the window pauses the
+  // game that way when it loses the focus.
+  std::function<bool()> Pausable;
 
   // The choice label sel1, sel2 or sel3 by its number 1..3.
   Image& sel(int n) { return n == 1 ? sel1 : n == 2 ? sel2 : sel3; }
@@ -120,6 +129,11 @@ class Form {
   void MouseMove(int x, int y);
   void KeyDown(int vk);
   void KeyUp(int vk);
+
+  // Where the pointer was last, and the buttons held on a control.
+  int PointerX() const { return pointer_x_; }
+  int PointerY() const { return pointer_y_; }
+  bool Held(MouseButton button) const;
 
   // Opens the modal dialog (the hosts' AskYesNo and ShowMessage). It takes
   // the pointer: a control holding a pressed button is told of its release

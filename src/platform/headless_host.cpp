@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/stop_signals.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -37,9 +38,19 @@ void HeadlessHost::Record(InputEvent event) {
 }
 
 void HeadlessHost::Deliver(const InputEvent& event) {
-  Record(event);
+  if (event.IsPad()) {
+    if (pad_handler_) pad_handler_(event);
+    return;
+  }
+  // Input that the open dialog takes is not recorded: its answer is.
+  if (!form_.dialog.open || event.type == InputEvent::Type::Close) Record(event);
   if (event.type == InputEvent::Type::Close) form_.Close();
   else DeliverInputEvent(form_, event);
+}
+
+void HeadlessHost::SetVolumes(int effects, int music) {
+  audio_.SetVolume(effects);
+  music_.SetVolume(music);
 }
 
 bool HeadlessHost::SetAudio(bool mute, const std::string& soundfont, const std::string& audio_out,
@@ -60,6 +71,13 @@ int HeadlessHost::Run() {
 }
 
 void HeadlessHost::RunOneTick() {
+  if (StopAsked()) {
+    // A stop from the system closes the window as a player would.
+    InputEvent close;
+    close.type = InputEvent::Type::Close;
+    Deliver(close);
+    return;
+  }
   const int tick = ticks_run_ + 1;
   run_.DeliverDue(form_, tick, [this](const InputEvent& e) { Deliver(e); });
   if (form_.Closed()) return;

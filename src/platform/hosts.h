@@ -17,6 +17,8 @@ namespace kv {
 // Called just before each tick with the number of the tick about to run; a
 // built-in player delivers its input events here.
 using BeforeTick = std::function<void(int tick)>;
+// Takes the gamepad's buttons, axes and plugging, from the device or the script.
+using PadHandler = std::function<void(const InputEvent& pad_event)>;
 
 // Runs the window without a display on a virtual clock that advances by the
 // timer interval per tick, so runs are reproducible.
@@ -30,17 +32,21 @@ class HeadlessHost : public Host {
   void SetScript(std::vector<InputEvent> events) { run_.SetScript(std::move(events)); }
   void SetShots(std::vector<int> ticks, std::string dir) { run_.SetShots(std::move(ticks), std::move(dir)); }
   void SetBeforeTick(BeforeTick hook) { before_tick_ = std::move(hook); }
+  void SetPadHandler(PadHandler handler) { pad_handler_ = std::move(handler); }
   // --mute, --soundfont and --audio-out; false with *error when the audio
   // file cannot be made.
   bool SetAudio(bool mute, const std::string& soundfont, const std::string& audio_out,
                 std::string* error);
+  // The effects' and the music's volume, 0..100.
+  void SetVolumes(int effects, int music);
   // Answers for the next dialogs, ahead of any script (used by tests).
   void QueueAnswer(bool yes) { run_.KeepAnswer(yes); }
   // --record: writes every event the game receives (scripted or from the
   // built-in player) and every dialog answer as a script.
   bool RecordTo(const std::string& path, std::string* error);
-  // Input from the built-in player or the script, routed and recorded like
-  // real input (a close event closes the window).
+  // Input from the built-in player, the gamepad or the script, routed and
+  // recorded like real input (a close event closes the window); pad events
+  // go to the pad handler and are not recorded, what they become is.
   void Deliver(const InputEvent& event);
 
   // Runs ticks until the limit or until the window closes; reaching the
@@ -74,6 +80,7 @@ class HeadlessHost : public Host {
   long long elapsed_ms_ = 0;
   int shot_failures_ = 0;
   BeforeTick before_tick_;
+  PadHandler pad_handler_;
   std::FILE* record_ = nullptr;
   MusicSynth music_;
   VirtualAudio audio_{music_};
@@ -88,6 +95,9 @@ struct WindowOptions {
   std::string app_id;       // the name the desktop knows the game by
   bool mute = false;
   std::string soundfont;
+  int volume = 100;        // the effects, 0..100
+  int music_volume = 100;  // the music, 0..100
+  bool pause_on_focus_loss = false;
 };
 
 // The real window through SDL2.
@@ -99,13 +109,15 @@ class SdlHost : public Host {
   // Opens the window; false with *error when there is no display.
   bool Open(std::string* error);
   void SetBeforeTick(BeforeTick hook) { before_tick_ = std::move(hook); }
+  void SetPadHandler(PadHandler handler);
   // A script plays on top of the player's own input; reaching the tick
   // limit closes the window as a player would.
   void SetTickLimit(int ticks) { run_.SetTickLimit(ticks); }
   void SetScript(std::vector<InputEvent> events) { run_.SetScript(std::move(events)); }
   void SetShots(std::vector<int> ticks, std::string dir) { run_.SetShots(std::move(ticks), std::move(dir)); }
-  // Input from the built-in player or the script, routed and recorded like
-  // real input (a close event closes the window).
+  // Input from the built-in player, the gamepad or the script, routed and
+  // recorded like real input (a close event closes the window); pad events
+  // go to the pad handler.
   void Deliver(const InputEvent& event);
   // Runs until the window closes. Returns 0, or 1 if a shot could not be
   // written.
@@ -113,6 +125,8 @@ class SdlHost : public Host {
   // How the player left the window: its whole scale when not fullscreen, and fullscreen or not.
   int WindowedScale() const;
   bool Fullscreen() const;
+  // The effects' volume as the player left it with the volume keys.
+  int Volume() const;
   int TicksRun() const override;
 
   bool AskYesNo(const std::string& sjis_text) override;

@@ -19,7 +19,25 @@ constexpr EventName kEvents[] = {
     {"key", Type::Key},   {"keydown", Type::KeyDown}, {"keyup", Type::KeyUp},
     {"down", Type::Down}, {"up", Type::Up},           {"move", Type::Move},
     {"answer", Type::Answer}, {"close", Type::Close},
+    {"padbutton", Type::PadButton}, {"padaxis", Type::PadAxis}, {"pad", Type::PadPlug},
 };
+
+// The game controller layer's own names for the buttons and axes.
+constexpr const char* kPadButtonNames[kPadButtons] = {
+    "a", "b", "x", "y", "back", "start", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"};
+constexpr const char* kPadAxisNames[kPadAxes] = {"leftx", "lefty", "rightx", "righty", "lefttrigger",
+                                                  "righttrigger"};
+
+template <typename T, int N>
+bool FindName(const char* const (&names)[N], const std::string& word, T* out) {
+  for (int i = 0; i < N; ++i) {
+    if (word == names[i]) {
+      *out = T(i);
+      return true;
+    }
+  }
+  return false;
+}
 
 struct ButtonName {
   const char* word;
@@ -38,9 +56,9 @@ bool ParseInt(const std::string& word, int* value) {
 bool ParseArguments(const std::vector<std::string>& words, InputEvent* e, std::string* why) {
   const size_t want = [&] {
     switch (e->type) {
-      case Type::Key: case Type::KeyDown: case Type::KeyUp: case Type::Answer: return 1;
+      case Type::Key: case Type::KeyDown: case Type::KeyUp: case Type::Answer: case Type::PadPlug: return 1;
       case Type::Down: case Type::Up: return 3;
-      case Type::Move: return 2;
+      case Type::Move: case Type::PadButton: case Type::PadAxis: return 2;
       case Type::Close: return 0;
     }
     return 0;
@@ -78,6 +96,34 @@ bool ParseArguments(const std::vector<std::string>& words, InputEvent* e, std::s
       e->yes = words[2] == "yes";
       return true;
     case Type::Close:
+      return true;
+    case Type::PadButton:
+      if (!FindName(kPadButtonNames, words[2], &e->pad_button)) {
+        *why = "bad pad button '" + words[2] + "' (a, b, x, y, back, start, leftshoulder, rightshoulder, dpup, ...)";
+        return false;
+      }
+      if (words[3] != "down" && words[3] != "up") {
+        *why = "bad pad button state '" + words[3] + "' (down or up)";
+        return false;
+      }
+      e->yes = words[3] == "down";
+      return true;
+    case Type::PadAxis:
+      if (!FindName(kPadAxisNames, words[2], &e->pad_axis)) {
+        *why = "bad pad axis '" + words[2] + "' (leftx, lefty, rightx, righty, lefttrigger, righttrigger)";
+        return false;
+      }
+      if (!ParseInt(words[3], &e->value) || e->value < -32768 || e->value > 32767) {
+        *why = "bad axis value '" + words[3] + "' (-32768 to 32767)";
+        return false;
+      }
+      return true;
+    case Type::PadPlug:
+      if (words[2] != "connected" && words[2] != "disconnected") {
+        *why = "bad pad state '" + words[2] + "' (connected or disconnected)";
+        return false;
+      }
+      e->yes = words[2] == "connected";
       return true;
   }
   return true;
@@ -159,6 +205,16 @@ std::string FormatInputEvent(const InputEvent& e) {
       break;
     case Type::Close:
       break;
+    case Type::PadButton:
+      line += std::string(" ") + kPadButtonNames[int(e.pad_button)] + (e.yes ? " down" : " up");
+      break;
+    case Type::PadAxis:
+      line += std::string(" ") + kPadAxisNames[int(e.pad_axis)];
+      AppendNumber(&line, e.value);
+      break;
+    case Type::PadPlug:
+      line += e.yes ? " connected" : " disconnected";
+      break;
   }
   return line;
 }
@@ -174,7 +230,7 @@ void DeliverInputEvent(Form& form, const InputEvent& e) {
     case Type::Down: form.MouseDown(e.button, e.x, e.y); break;
     case Type::Up: form.MouseUp(e.button, e.x, e.y); break;
     case Type::Move: form.MouseMove(e.x, e.y); break;
-    case Type::Answer: case Type::Close: break;
+    case Type::Answer: case Type::Close: case Type::PadButton: case Type::PadAxis: case Type::PadPlug: break;
   }
 }
 

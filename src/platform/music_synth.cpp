@@ -1,12 +1,17 @@
 #include "platform/music_synth.h"
 
 #include <fluidsynth.h>
+#include <glib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/soundfont_file.h"
+#include "platform/volume.h"
 
 namespace kv {
 
@@ -22,8 +27,8 @@ std::uint32_t Be32(const std::string& b, std::size_t at) {
          std::uint32_t(std::uint8_t(b[at + 2])) << 8 | std::uint8_t(b[at + 3]);
 }
 
-// A Standard MIDI File whose header and every track the file announces are
-// whole. The player would take a cut or empty file and fail while playing.
+}  // namespace
+
 bool WholeMidiFile(const std::string& b) {
   if (b.size() < 14 || b.compare(0, 4, "MThd") != 0 || Be32(b, 4) < 6) return false;
   const int tracks = std::uint8_t(b[10]) << 8 | std::uint8_t(b[11]);
@@ -38,13 +43,33 @@ bool WholeMidiFile(const std::string& b) {
   return true;
 }
 
-void QuietLibrary() {
+namespace {
+
+// The synthesiser's complaints are the game's to tell: its errors and
+// warnings reach standard error as the game's other notes do, its chatter
+// nothing. The instrument library it tries a broken soundfont with logs
+// through GLib, routed the same way.
+void LibraryNote(int, const char* message, void*) { std::fprintf(stderr, "kv: music: %s\n", message); }
+
+void GlibNote(const gchar*, GLogLevelFlags level, const gchar* message, gpointer) {
+  if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) LibraryNote(0, message, nullptr);
+}
+
+void RouteLibraryMessages() {
   static std::once_flag once;
   std::call_once(once, [] {
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
-      fluid_set_log_function(level, nullptr, nullptr);
-    }
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN}) fluid_set_log_function(level, LibraryNote, nullptr);
+    for (int level : {FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+    g_log_set_default_handler(GlibNote, nullptr);
   });
+}
+
+// Why the music of `path` cannot be played, or "" when it can.
+std::string MidiRefusal(const std::string& path, std::string* bytes) {
+  std::string error;
+  if (!ReadWholeFile(path, kMaxMidiBytes, bytes, &error)) return error;
+  if (!WholeMidiFile(*bytes)) return path + " is not a whole Standard MIDI File";
+  return "";
 }
 
 }  // namespace
@@ -59,19 +84,28 @@ struct MusicSynth::Impl {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;
+  int volume = kFullVolume;  // under the lock
 
   // Makes the synthesiser with `font`; settings and synth stay null when the
   // soundfont cannot be had.
   static void MakeSynth(const std::string& font, fluid_settings_t** settings_out,
                         fluid_synth_t** synth_out) {
-    if (font.empty() || !FileExists(font)) return;
-    QuietLibrary();
+    if (font.empty()) {
+      Tell("no General MIDI soundfont found (install timgm6mb-soundfont or pass --soundfont): no music");
+      return;
+    }
+    std::string why;
+    if (!CheckSoundfontFile(font, &why)) {
+      Tell("cannot use the soundfont: " + why + " (no music)");
+      return;
+    }
     fluid_settings_t* settings = new_fluid_settings();
     if (!settings) return;
     fluid_settings_setnum(settings, "synth.sample-rate", kRate);
     fluid_settings_setint(settings, "synth.cpu-cores", 1);
     fluid_synth_t* synth = new_fluid_synth(settings);
     if (synth && fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
+      Tell("the synthesiser could not load the soundfont " + font + " (no music)");
       delete_fluid_synth(synth);
       synth = nullptr;
     }
@@ -82,6 +116,13 @@ struct MusicSynth::Impl {
     *settings_out = settings;
     *synth_out = synth;
   }
+
+  // Refusals are told once a file, however often the game asks again.
+  static void Tell(const std::string& note) { std::fprintf(stderr, "kv: %s\n", note.c_str()); }
+  void TellOnce(const std::string& file, const std::string& note) {
+    if (told.insert(file).second) Tell(note);
+  }
+  std::set<std::string> told;
 
   // The soundfont chosen by --soundfont, else the system's.
   std::string Soundfont() const {
@@ -125,7 +166,7 @@ struct MusicSynth::Impl {
   }
 };
 
-MusicSynth::MusicSynth() : impl_(std::make_unique<Impl>()) {}
+MusicSynth::MusicSynth() : impl_(std::make_unique<Impl>()) { RouteLibraryMessages(); }
 
 void MusicSynth::SetSoundfont(std::string path) {
   std::lock_guard<std::mutex> hold(impl_->lock);
@@ -152,15 +193,18 @@ void MusicSynth::SetDevice() {
 bool MusicSynth::LoadFile(const std::string& path) {
   Impl& m = *impl_;
   // The player takes any name and fails later: only real MIDI files go in.
-  std::string bytes, error;
-  const bool midi = FileExists(path) && fluid_is_midifile(path.c_str()) &&
-                    ReadWholeFile(path, &bytes, &error) && bytes.size() <= kMaxMidiBytes &&
-                    WholeMidiFile(bytes);
+  std::string bytes;
+  const std::string refusal = MidiRefusal(path, &bytes);
   // Set at start-up, the soundfont has long been loaded by the first music.
   m.WaitForLoader();
   std::lock_guard<std::mutex> hold(m.lock);
   m.DropPlayer();
-  if (!midi || !m.device_set || !m.synth) return false;
+  if (!m.device_set) return false;
+  if (!refusal.empty()) {
+    if (FileExists(path)) m.TellOnce(path, "no music: " + refusal);
+    return false;
+  }
+  if (!m.synth) return false;
   m.player = new_fluid_player(m.synth);
   if (m.player && fluid_player_add_mem(m.player, bytes.data(), bytes.size()) == FLUID_OK) return true;
   m.DropPlayer();
@@ -195,6 +239,11 @@ bool MusicSynth::Started() {
   return impl_->synth != nullptr;
 }
 
+void MusicSynth::SetVolume(int volume) {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  impl_->volume = volume;
+}
+
 void MusicSynth::RenderAdd(std::int16_t* out, int frames) {
   std::lock_guard<std::mutex> hold(impl_->lock);
   // Before the first music there is nothing to hear.
@@ -204,6 +253,7 @@ void MusicSynth::RenderAdd(std::int16_t* out, int frames) {
   while (frames > 0) {
     const int n = std::min(frames, kChunk);
     fluid_synth_write_s16(impl_->synth, n, music, 0, 2, music, 1, 2);
+    ScaleByVolume(music, 2 * n, impl_->volume);
     for (int i = 0; i < 2 * n; ++i) {
       out[i] = std::int16_t(std::clamp(out[i] + music[i], -32768, 32767));
     }

@@ -7,7 +7,8 @@ namespace kv {
 
 // The MIDI music player: a General MIDI synthesiser rendering 44100 Hz
 // stereo, its file player driven by the samples rendered. Without a
-// soundfont, or for a file that is not MIDI, it stays silent. Safe to call
+// soundfont, or for a file that is not MIDI, it stays silent and says why
+// on standard error, once a file. Safe to call
 // from the game thread while the audio thread renders.
 class MusicSynth {
  public:
@@ -29,6 +30,8 @@ class MusicSynth {
   bool Playing();
   // Whether anything was ever loaded (a host need not render before that).
   bool Started();
+  // The music's volume, 0..100, heard from the next frames rendered.
+  void SetVolume(int volume);
   // Adds `frames` stereo frames of music to `out`, clipped.
   void RenderAdd(std::int16_t* out, int frames);
 
@@ -36,5 +39,9 @@ class MusicSynth {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// A Standard MIDI File whose header and every track the file announces are
+// whole. The player would take a cut or empty file and fail while playing.
+bool WholeMidiFile(const std::string& bytes);
 
 }  // namespace kv

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/volume.h"
+
 namespace kv {
 
 namespace {
@@ -46,6 +48,7 @@ struct SdlAudio::Impl {
   bool refilled = false;     // the mixer submitted while a notice was delivered
   int underruns = 0;
   std::atomic<bool> notice_pending{false};
+  std::atomic<int> volume{kFullVolume};
 
   // The audio thread: takes the submitted buffers byte by byte, in order,
   // and returns how many frames it filled.
@@ -82,6 +85,7 @@ struct SdlAudio::Impl {
     const int frames = length / 4;
     taken_frames = frames;
     if (open && !paused && TakeBuffers(out, frames) < frames) starved = true;
+    ScaleByVolume(out, 2 * frames, volume);
     music.RenderAdd(out, frames);
     if (played_out && !notice_pending.exchange(true)) {
       SDL_Event e{};
@@ -156,6 +160,8 @@ int SdlAudio::Underruns() {
   SDL_UnlockAudioDevice(m.device);
   return n;
 }
+
+void SdlAudio::SetVolume(int volume) { impl_->volume = volume; }
 
 int SdlAudio::DeviceCount() { return impl_->device ? 1 : 0; }
 

@@ -28,6 +28,8 @@ class SdlAudio : public WaveOut {
   // The SDL event type of the buffer-done notice (0 before Start).
   std::uint32_t NoticeEvent() const;
   void DeliverNotices();
+  // The effects' volume, 0..100, heard from the next samples played.
+  void SetVolume(int volume);
 
   int DeviceCount() override;
   bool ProductName(int, std::string* name) override;

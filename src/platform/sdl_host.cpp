@@ -10,11 +10,15 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <string>
 
 #include "platform/letterbox.h"
 #include "platform/pixels.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_pads.h"
+#include "platform/stop_signals.h"
 #include "platform/text.h"
+#include "platform/volume.h"
 #include "platform/window_icon.h"
 
 namespace kv {
@@ -116,6 +120,20 @@ constexpr KeyRun kVirtualKeys[] = {
     {SDLK_LESS, SDLK_LESS, 0xE2},
 };
 
+// The keys the window keeps for itself to turn the effects down and up:
+// the step they move the volume by, or 0 for any other key.
+constexpr int kVolumeStep = 10;
+int VolumeStepOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_MINUS: case SDLK_KP_MINUS: return -kVolumeStep;
+    case SDLK_EQUALS: case SDLK_PLUS: case SDLK_KP_PLUS: return kVolumeStep;
+    default: return 0;
+  }
+}
+
+// How long the window's title shows a new volume.
+constexpr Uint64 kVolumeNoteMs = 1500;
+
 bool MouseButtonOf(Uint8 sdl_button, MouseButton* button) {
   switch (sdl_button) {
     case SDL_BUTTON_LEFT: *button = MouseButton::Left; return true;
@@ -188,6 +206,11 @@ struct SdlHost::Impl {
   std::FILE* record = nullptr;
   MusicSynth music;
   SdlAudio audio{music};
+  SdlPads pads;
+  PadHandler pad_handler;
+  int volume = kFullVolume;
+  Uint64 volume_note_until = 0;
+  std::string shown_title;
 
   ~Impl() {
     if (record) std::fclose(record);
@@ -226,6 +249,43 @@ struct SdlHost::Impl {
     if (event.type != audio.NoticeEvent() || event.type == 0) return false;
     audio.DeliverNotices();
     return true;
+  }
+
+  void ChangeVolume(int step) {
+    volume = std::clamp(volume + step, 0, kFullVolume);
+    audio.SetVolume(volume);
+    volume_note_until = SDL_GetTicks64() + kVolumeNoteMs;
+  }
+
+  // The window's title: the game's caption, and for a moment a new volume.
+  void ShowTitle(const std::string& caption) {
+    std::string title = caption;
+    if (SDL_GetTicks64() < volume_note_until) title += " - volume " + std::to_string(volume) + "%";
+    if (title == shown_title) return;
+    shown_title = title;
+    SDL_SetWindowTitle(window, title.c_str());
+  }
+
+  // With the setting on, losing the focus pauses a running mission as Space
+  // does, the held buttons released first as a dialog releases them; both
+  // are recorded, so a replay pauses alike.
+  void PauseOnFocusLoss(Form& form) {
+    if (!options.pause_on_focus_loss || form.dialog.open || !form.Pausable || !form.Pausable()) return;
+    for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
+      if (!form.Held(b)) continue;
+      InputEvent up;
+      up.type = InputEvent::Type::Up;
+      up.button = b;
+      up.x = form.PointerX();
+      up.y = form.PointerY();
+      Record(up);
+      DeliverInputEvent(form, up);
+    }
+    InputEvent space;
+    space.type = InputEvent::Type::Key;
+    space.vk = vk::kSpace;
+    Record(space);
+    DeliverInputEvent(form, space);
   }
 
   void ToggleFullscreen() {
@@ -312,7 +372,11 @@ bool SdlHost::Open(std::string* error) {
     }
   }
   m.music.SetSoundfont(m.options.soundfont);
+  m.volume = std::clamp(m.options.volume, 0, kFullVolume);
+  m.audio.SetVolume(m.volume);
+  m.music.SetVolume(std::clamp(m.options.music_volume, 0, kFullVolume));
   if (!m.options.mute) m.audio.Start();
+  m.pads.Start();
   Present();
   return true;
 }
@@ -320,6 +384,7 @@ bool SdlHost::Open(std::string* error) {
 void SdlHost::Present() {
   Impl& m = *impl_;
   if (!m.texture) return;
+  m.ShowTitle(form_.caption);
   form_.Compose(m.screen);
   const BitmapPixels& p = m.screen.pixels();
   p.BeginDirect();
@@ -364,6 +429,7 @@ void SdlHost::Impl::Deliver(Form& form, const SDL_Event& event) {
       return;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) NoteWindowSize();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) PauseOnFocusLoss(form);
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         e.type = InputEvent::Type::Close;
         Record(e);
@@ -376,6 +442,10 @@ void SdlHost::Impl::Deliver(Form& form, const SDL_Event& event) {
       const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
       if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
         if (event.type == SDL_KEYDOWN && !event.key.repeat) ToggleFullscreen();
+        return;
+      }
+      if (const int step = VolumeStepOf(key)) {
+        if (event.type == SDL_KEYDOWN) ChangeVolume(step);
         return;
       }
       e.vk = VirtualKey(key);
@@ -397,6 +467,7 @@ void SdlHost::Impl::Deliver(Form& form, const SDL_Event& event) {
       e.y = Layout().PictureY(event.motion.y);
       break;
     default:
+      if (pads.Translate(event, &e) && pad_handler) pad_handler(e);
       return;
   }
   if (to_game) Record(e);
@@ -408,6 +479,13 @@ void SdlHost::Impl::Deliver(Form& form, const SDL_Event& event) {
 // runs the tick if its deadline has come, or else waits for input until it.
 void SdlHost::Pump() {
   Impl& m = *impl_;
+  if (StopAsked()) {
+    // A stop from the system closes the window as a player would.
+    InputEvent close;
+    close.type = InputEvent::Type::Close;
+    Deliver(close);
+    return;
+  }
   SDL_Event event;
   bool delivered = false;
   while (!form_.Closed() && SDL_PollEvent(&event)) {
@@ -440,8 +518,15 @@ void SdlHost::Pump() {
   }
 }
 
+void SdlHost::SetPadHandler(PadHandler handler) { impl_->pad_handler = std::move(handler); }
+
 void SdlHost::Deliver(const InputEvent& event) {
-  impl_->Record(event);
+  if (event.IsPad()) {
+    if (impl_->pad_handler) impl_->pad_handler(event);
+    return;
+  }
+  // Input that the open dialog takes is not recorded: its answer is.
+  if (!form_.dialog.open || event.type == InputEvent::Type::Close) impl_->Record(event);
   if (event.type == InputEvent::Type::Close) form_.Close();
   else DeliverInputEvent(form_, event);
 }
@@ -481,6 +566,8 @@ void SdlHost::ProcessMessages() {
 int SdlHost::WindowedScale() const { return impl_->windowed_scale; }
 
 bool SdlHost::Fullscreen() const { return impl_->fullscreen; }
+
+int SdlHost::Volume() const { return impl_->volume; }
 
 double SdlHost::Now() { return WallClockDays(); }
 

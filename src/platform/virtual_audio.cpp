@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/volume.h"
+
 namespace kv {
 
 namespace {
@@ -103,6 +105,7 @@ void VirtualAudio::Emit(const std::uint8_t* bytes, int count, int frames_each) {
   std::int16_t out[kChunkFrames * 2];
   int n = 0;
   auto flush = [&] {
+    ScaleByVolume(out, 2 * n, volume_);
     music_.RenderAdd(out, n);
     if (std::fwrite(out, 4, n, file_) != std::size_t(n)) write_failed_ = true;
     frames_written_ += n;

@@ -21,6 +21,8 @@ class VirtualAudio : public WaveOut {
 
   // No device at all (--mute).
   void SetMuted(bool muted) { muted_ = muted; }
+  // The effects' volume, 0..100.
+  void SetVolume(int volume) { volume_ = volume; }
   // --audio-out: false with *error when the file cannot be made.
   bool WriteTo(const std::string& path, std::string* error);
   // Plays on up to `ms` of the virtual clock, sending the buffer-done
@@ -50,6 +52,7 @@ class VirtualAudio : public WaveOut {
 
   MusicSynth& music_;
   bool muted_ = false;
+  int volume_ = 100;
   bool open_ = false, paused_ = false;
   int frames_per_byte_ = 4;
   std::function<void()> buffer_done_;

@@ -1,5 +1,8 @@
 #include "scene/effect_table.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "base/game.h"
 #include "meta/message_log.h"
 #include "platform/canvas.h"
@@ -16,12 +19,64 @@ int NextEffectSlot(Game& g) {
   return g.EffectCursor;
 }
 
+constexpr int kStripLines = 6;
+constexpr std::string_view kContinued = "\x81\x40";  // the log's full-width space
+
+// Where a line of `text` no wider than `width` ends: after the last word that
+// fits, or mid-word when not even one does.
+size_t LineBreak(Canvas& c, const std::string& text, int width, std::string& measured) {
+  size_t fit = 0, word_end = 0;
+  while (fit < text.size()) {
+    const size_t next = fit + (static_cast<unsigned char>(text[fit]) >= 0x80 ? 2 : 1);
+    measured.assign(text, 0, next);
+    if (c.TextWidth(measured) > width) break;
+    fit = std::min(next, text.size());
+    if (fit < text.size() && text[fit] == ' ') word_end = fit;
+  }
+  if (fit == text.size()) return fit;
+  return word_end > 0 ? word_end : std::max<size_t>(fit, 1);
+}
+
+}  // namespace
+
+void ShownLogStrip(const Game& g, Canvas& c, const std::string* shown[kStripLines]) {
+  static std::string whole, measured, parts[kStripLines + 1];
+  for (int i = 0; i < kStripLines; ++i) shown[i] = &Shown(g, g.message_log[i].text);
+  for (int i = 0; i < kStripLines; ++i) {
+    const std::string& rest = g.message_log[i].text;
+    const std::string& head = g.message_log[i + 1].text;
+    if (!rest.starts_with(kContinued) || head.empty()) continue;
+    whole.assign(head);
+    whole.append(rest, kContinued.size());
+    while (!whole.empty() && whole.back() == ' ') whole.pop_back();
+    const std::string& text = Shown(g, whole);
+    const size_t cut = LineBreak(c, text, c.TextWidth(head), measured);
+    parts[i + 1].assign(text, 0, cut);
+    size_t from = cut;
+    while (from < text.size() && text[from] == ' ') ++from;
+    parts[i].assign(text, from);
+    shown[i] = &parts[i];
+    if (i + 1 < kStripLines) shown[i + 1] = &parts[i + 1];
+    ++i;
+  }
+}
+
+namespace {
+
 // The six newest log lines as plates stacked up from the bottom left.
 void MessageStrip(Game& g) {
   Canvas& c = g.cg().canvas();
-  for (int i = 0; i < 6; ++i) {
+  const std::string* shown[kStripLines];
+  for (int i = 0; i < kStripLines; ++i) shown[i] = &g.message_log[i].text;
+  if (g.shown.translating()) {
+    c.SetFontSize(9);
+    c.SetFontStyle(true);
+    ShownLogStrip(g, c, shown);
+  }
+  for (int i = 0; i < kStripLines; ++i) {
     const tmoji_efe& line = g.message_log[i];
-    if (line.text.empty()) continue;
+    const std::string& text = *shown[i];
+    if (line.text.empty() || text.empty()) continue;
     c.SetBrushStyle(BrushStyle::Solid);
     c.SetBrushColour(Rgb(136, 68, 85));
     c.SetPenColour(Rgb(136, 68, 85));
@@ -29,12 +84,12 @@ void MessageStrip(Game& g) {
     c.SetFontStyle(true);
     const int x = 2;
     const int y = 367 - 13 * i;
-    const int w = c.TextWidth(line.text);
+    const int w = c.TextWidth(text);
     c.Ellipse(x + w - 10, y, x + w + 9, y + 12);
     c.Rectangle(x - 10, y, x, y + 12);
     Colour colour;
     if (LogLineColour(line.color, g.FrameCounter + i, &colour)) c.SetFontColour(colour);
-    c.TextOut(x, y, line.text);
+    c.TextOut(x, y, text);
     c.SetFontSize(10);
   }
 }

@@ -4,6 +4,7 @@
 namespace kv {
 
 struct Game;
+class Canvas;
 
 // What an effect slot holds: texts and popups, explosion and impact
 // visuals, and shots in flight (the kinds from 255 up).
@@ -39,6 +40,11 @@ void SpawnShot(Game& g, int origin_x, int origin_y, int target_x, int target_y, 
 void ClearEffects(Game& g);
 // The per-tick pass: the message strip, then every live slot in index order.
 void DrawEffects(Game& g);
+// The six newest log lines as the player reads them, in the canvas's font.
+// The log cut a long message at its byte count (the newer line goes on with
+// a full-width space); such a message is translated whole and cut again
+// between words, no wider than its first line was.
+void ShownLogStrip(const Game& g, Canvas& c, const std::string* shown[6]);
 // The jump of a popup by its age.
 int BounceOffset(int active);
 

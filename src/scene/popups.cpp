@@ -102,7 +102,7 @@ void StepMusicTitle(Game& g, EffectStep& s) {
   if (active >= 0 && active <= 30 && x < 3) x += -x / 7 + 1;
   if (active >= 60 && active <= 90 && x > -200) x -= std::abs(x - 200) / 7 + 1;
   c.SetFontColour(kShimmer[CycleStep(active)]);
-  c.TextOut(x, e.TargetY[s.slot], e.Text[s.slot]);
+  c.TextOut(x, e.TargetY[s.slot], Shown(g, e.Text[s.slot]));
   if (active > 70) {
     EndEffect(g, s.slot);
     e.Text[s.slot].clear();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <new>
 
 #include "platform/files.h"
@@ -237,19 +236,19 @@ void TSoundMixer::CloseAllChannels() {
   c.open_count = 0;
 }
 
-std::unique_ptr<Wave> TSoundMixer::OpenWave(const std::string& path) {
+std::unique_ptr<Wave> TSoundMixer::OpenWave(const std::string& path, std::size_t max_converted) {
   Context& c = Checked();
   if (!c.device->Supports(c.device_number, c.format)) {
     throw EMixerError("The waveform device can\xB4t play this format");
   }
-  std::error_code size_error;
-  const auto size = std::filesystem::file_size(path, size_error);
   std::string bytes, error;
-  if (size_error || !ReadWholeFile(path, &bytes, &error)) {
-    throw EMixerError("Failed to open wave file " + path);
+  switch (ReadFileIfThere(path, kMaxWaveBytes, &bytes, &error)) {
+    case FileRead::kRead: break;
+    case FileRead::kTooLarge: throw EMixerError(kOutOfMemory);  // judged from its size, unread
+    case FileRead::kMissing:
+    case FileRead::kUnreadable: throw EMixerError("Failed to open wave file " + path);
   }
-  if (size > kMaxWaveBytes || bytes.size() > kMaxWaveBytes) throw EMixerError(kOutOfMemory);
-  return ParseWave(bytes, path, c.format);
+  return ParseWave(bytes, path, c.format, max_converted);
 }
 
 bool TSoundMixer::Queued(const Wave* wave) const {

@@ -42,7 +42,10 @@ class TSoundMixer {
   std::uint8_t Channels() const;
   void SetChannels(std::uint8_t mask);
 
-  std::unique_ptr<Wave> OpenWave(const std::string& path);
+  // A file larger than kMaxWaveBytes is refused from its size, unread; a
+  // sound whose conversion would pass `max_converted` is refused before it
+  // is converted (both as out of memory).
+  std::unique_ptr<Wave> OpenWave(const std::string& path, std::size_t max_converted = kMaxWaveBytes);
   // Removes every request of the wave, then releases it.
   void FreeWave(std::unique_ptr<Wave> wave);
   // `notify` is called with the channel and wave when the request finishes.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/game.h"
+#include "base/game_texts.h"
 #include "platform/files.h"
 #include "platform/music_synth.h"
 #include "platform/text.h"
@@ -16,12 +17,12 @@ namespace {
 
 struct MusicTitle {
   const char* file;
-  const char* caption;
+  Tx caption;
 };
 constexpr MusicTitle kMusicTitles[] = {
-    {"spect_d.mid", "♪スペクトラルＤ"}, {"r_line.mid", "♪Rainbow Line"},
-    {"mono.mid", "♪モノラルアイズ"},     {"white.mid", "♪White Flush"},
-    {"purple.mid", "♪Purple pattern"},
+    {"spect_d.mid", Tx::kTuneSpectral}, {"r_line.mid", Tx::kTuneRainbow},
+    {"mono.mid", Tx::kTuneMonoral},     {"white.mid", Tx::kTuneWhite},
+    {"purple.mid", Tx::kTunePurple},
 };
 
 // Every sound file the game plays: loaded as the slots open, so no fight
@@ -35,27 +36,54 @@ constexpr const char* kGameSounds[] = {
 };
 
 // A settings file larger than this is not one.
-constexpr std::uintmax_t kMaxSettingsBytes = 1 << 20;
+constexpr std::size_t kMaxSettingsBytes = 64u << 10;
+// Every sound is held converted for the whole run: together they stay
+// within this, however large the files declare themselves.
+constexpr std::size_t kAllSoundsBytes = 64u << 20;
 
+// A missing MIXER.INI means the mixer's defaults; one that cannot be read
+// is named, and the defaults stand in for it too.
 IniFile MixerIni(const Game& g) {
   const std::string path = g.paths.Data("MIXER.INI");
   std::string text, error;
-  if (!FileExists(path) || !ReadWholeFile(path, &text, &error) || text.size() > kMaxSettingsBytes) {
-    return IniFile();
+  switch (ReadFileIfThere(path, kMaxSettingsBytes, &text, &error)) {
+    case FileRead::kRead: return IniFile(std::move(text));
+    case FileRead::kMissing: return IniFile();
+    case FileRead::kUnreadable:
+    case FileRead::kTooLarge: break;
   }
-  return IniFile(std::move(text));
+  g.host().Note(error + " (the mixer's defaults stand in for it)");
+  return IniFile();
+}
+
+std::size_t HeldSoundBytes(const SoundSystem& s) {
+  std::size_t held = 0;
+  for (const SoundSystem::Loaded& l : s.loaded) held += l.wave ? l.wave->data.size() : 0;
+  return held;
 }
 
 // The sound of `file`, loaded on first use; null if it cannot be loaded.
+// A file that is there but cannot be used is named once, on standard
+// error; the game hears nothing of it.
 const Wave* LoadedWave(Game& g, const char* file) {
   SoundSystem& s = g.sound;
   for (SoundSystem::Loaded& l : s.loaded) {
     if (l.file == file) return l.wave.get();
     if (!l.file.empty()) continue;
     l.file = file;
+    const std::string path = g.paths.Data(file);
+    const std::size_t left = kAllSoundsBytes - HeldSoundBytes(s);
     try {
-      l.wave = s.Mixer1.OpenWave(g.paths.Data(file));
-    } catch (const EMixerError&) {
+      l.wave = s.Mixer1.OpenWave(path, left);
+    } catch (const EMixerError& e) {
+      if (!FileExists(path)) return nullptr;  // no file, nothing refused: silence, as ever
+      std::string note = "cannot play " + path + ": " + e.what();
+      if (std::strncmp(e.what(), "Unable to allocate", 18) == 0) {
+        note += " (a sound file may hold " + SizeInWords(kMaxWaveBytes) + ", and all sounds together " +
+                SizeInWords(kAllSoundsBytes) + " once converted, of which " + std::to_string(left) +
+                " bytes are left)";
+      }
+      g.host().Note(note);
     }
     return l.wave.get();
   }
@@ -180,7 +208,7 @@ void PlayMusic(Game& g, const char* file) {
   MidiLoadFile(g, g.paths.Data(file), 0);
   MidiPlay(g, 2, 0, 0);
   for (const MusicTitle& t : kMusicTitles) {
-    if (std::strcmp(t.file, file) == 0) SpawnText(g, -200, 390, kMusicTitle, Sjis(t.caption));
+    if (std::strcmp(t.file, file) == 0) SpawnText(g, -200, 390, kMusicTitle, GameText(t.caption));
   }
 }
 

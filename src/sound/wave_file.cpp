@@ -70,7 +70,6 @@ void ToMono(std::vector<std::uint8_t>* samples) {
 // A lower rate: each frame becomes k frames stepping linearly towards the
 // next one; the last frame is repeated.
 std::vector<std::uint8_t> RateUp(const std::vector<std::uint8_t>& s, int k) {
-  if (s.size() * std::size_t(k) > kMaxWaveBytes) throw EMixerError(kOutOfMemory);
   std::vector<std::uint8_t> out(s.size() * std::size_t(k));
   for (std::size_t i = 0; i < s.size(); ++i) {
     const int here = s[i];
@@ -97,16 +96,46 @@ std::vector<std::uint8_t> RateDown(const std::vector<std::uint8_t>& s, int k) {
   return out;
 }
 
+constexpr int kPcm = 1;
+constexpr int kExtensible = 0xFFFE;
+// The sub-format of an extensible format chunk that means plain PCM
+// (KSDATAFORMAT_SUBTYPE_PCM), after its first two bytes, the format tag.
+constexpr char kPcmSubFormatTail[] = "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71";
+
+// The format tag of the chunk: an extensible chunk whose sub-format is PCM
+// counts as PCM.
+int FormatTag(const Chunk& fmt) {
+  const int tag = Le16(fmt.body.data());
+  constexpr std::size_t kSubFormat = 24, kExtensibleSize = 40;
+  if (tag != kExtensible || fmt.body.size() < kExtensibleSize) return tag;
+  const char* sub = fmt.body.data() + kSubFormat;
+  if (Le16(sub) == kPcm && std::memcmp(sub + 2, kPcmSubFormatTail, sizeof kPcmSubFormatTail - 1) == 0) {
+    return kPcm;
+  }
+  return tag;
+}
+
+bool Convertible(const WaveFormat& from) {
+  return (from.bits_per_sample == 8 || from.bits_per_sample == 16) && from.channels >= 1 &&
+         from.channels <= 2 && from.samples_per_sec > 0;
+}
+
 }  // namespace
+
+std::uint64_t ConvertedLength(std::uint64_t data_bytes, const WaveFormat& from, int output_rate) {
+  if (from == WaveFormat{1, output_rate, 8}) return data_bytes;
+  if (!Convertible(from)) return 0;
+  const std::uint64_t frames = data_bytes / std::uint64_t(from.BlockAlign());
+  if (from.samples_per_sec < output_rate) return frames * std::uint64_t(output_rate / from.samples_per_sec);
+  const long long k = (from.samples_per_sec + output_rate / 2LL) / output_rate;
+  return k > 1 ? frames / std::uint64_t(k) : frames;
+}
 
 std::vector<std::uint8_t> ConvertToOutput(std::string_view data, const WaveFormat& from,
                                           int output_rate) {
   const WaveFormat output{1, output_rate, 8};
   if (from == output) return std::vector<std::uint8_t>(data.begin(), data.end());
-  if ((from.bits_per_sample != 8 && from.bits_per_sample != 16) || from.channels < 1 ||
-      from.channels > 2 || from.samples_per_sec <= 0) {
-    throw EMixerError("File format not supported");
-  }
+  if (!Convertible(from)) throw EMixerError("File format not supported");
   data = data.substr(0, data.size() - data.size() % std::size_t(from.BlockAlign()));
   std::vector<std::uint8_t> s = To8Bits(data, from.bits_per_sample);
   if (from.channels == 2) ToMono(&s);
@@ -121,7 +150,7 @@ std::vector<std::uint8_t> ConvertToOutput(std::string_view data, const WaveForma
 }
 
 std::unique_ptr<Wave> ParseWave(std::string_view file, const std::string& name,
-                                const WaveFormat& output) {
+                                const WaveFormat& output, std::size_t max_converted) {
   if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 ||
       std::memcmp(file.data() + 8, "WAVE", 4) != 0) {
     throw EMixerError("This is not a WAVE file");
@@ -131,7 +160,7 @@ std::unique_ptr<Wave> ParseWave(std::string_view file, const std::string& name,
   Chunk fmt, data;
   if (!FindChunk(form, "fmt ", &fmt)) throw EMixerError("WAVE file is corrupted");
   if (fmt.size < 16 || fmt.body.size() < 16) throw EMixerError("Failed to read format chunk");
-  if (Le16(fmt.body.data()) != 1) throw EMixerError("The file is not a PCM file");
+  if (FormatTag(fmt) != kPcm) throw EMixerError("The file is not a PCM file");
   auto wave = std::make_unique<Wave>();
   wave->format.channels = Le16(fmt.body.data() + 2);
   wave->format.samples_per_sec = int(std::min<std::uint32_t>(Le32(fmt.body.data() + 4), 0x7fffffff));
@@ -139,6 +168,12 @@ std::unique_ptr<Wave> ParseWave(std::string_view file, const std::string& name,
   if (!FindChunk(form, "data", &data)) throw EMixerError("WAVE file has no data chunk");
   if (data.size == 0) throw EMixerError("The data chunk has no data");
   if (data.body.size() < data.size) throw EMixerError("Failed to read data chunk");
+  // The converted size is known from the format: a sound that would pass
+  // the bound is refused before anything is converted.
+  if (ConvertedLength(data.body.size(), wave->format, output.samples_per_sec) >
+      std::min(max_converted, kMaxWaveBytes)) {
+    throw EMixerError(kOutOfMemory);
+  }
   wave->data = ConvertToOutput(data.body, wave->format, output.samples_per_sec);
   if (wave->data.empty()) throw EMixerError("Failed to convert wave format");
   const std::size_t slash = name.find_last_of('/');

@@ -35,11 +35,12 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
 const std::set<std::string> kPlatformInternals = {
     "platform/glyph_ink.h",     "platform/hosts.h",         "platform/pixels.h",
     "platform/scripted_run.h",  "platform/sdl_audio.h",     "platform/shape_stamps.h",
-    "platform/stroke_raster.h", "platform/virtual_audio.h"};
+    "platform/stop_signals.h",  "platform/stroke_raster.h", "platform/virtual_audio.h",
+    "platform/sdl_pads.h",      "platform/volume.h"};
 
 // The libraries behind the platform: only src/platform includes their headers.
 const std::regex kLibraryInclude(
-    R"(#\s*include\s*[<"](SDL|cairo|jpeglib|jerror|fluidsynth|fontconfig|ft2build|freetype|iconv))");
+    R"(#\s*include\s*[<"](SDL|cairo|jpeglib|jerror|fluidsynth|fontconfig|ft2build|freetype|iconv|glib))");
 const std::regex kProjectInclude(R"re(#\s*include\s*"(([a-z_]+)/[^"]+)")re");
 
 // Every include under `src` that breaks the rules, as "file:line: include".

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,6 +54,37 @@ TEST(SaveGuard, UnreadableSaveIsKeptAsideNeverOverwritten) {
     EXPECT_EQ(Slurp(dir + "/" + kept), broken_bytes) << kept;
     EXPECT_EQ(g->actors[0].hp_max, 30);  // a fresh record
   }
+}
+
+TEST(SaveGuard, SaveFarTooLargeIsRenamedAsideUnread) {
+  TestGame first;
+  const std::string dir = first.save_dir();
+  const std::string save = first.g().paths.SaveFile();
+  { std::ofstream(save, std::ios::binary) << "12\r\n"; }
+  fs::resize_file(save, std::uintmax_t(1) << 30);  // sparse: a gigabyte that takes no disk
+  const auto inode = [](const std::string& path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_ino;
+  };
+  const auto huge = inode(save);
+  Form form;
+  HeadlessHost host(form);
+  form.SetHost(&host);
+  SoundSystem sound;
+  auto g = std::make_unique<Game>(form, sound, first.g().paths);
+  BindHandlers(*g);
+  std::string error;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(FormCreate(*g, &error)) << error;
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find(save + " is too large"), std::string::npos) << told;
+  EXPECT_NE(told.find("at most 1 MiB"), std::string::npos) << told;
+  // The very file was renamed (a copy would have been a second gigabyte).
+  EXPECT_EQ(fs::file_size(dir + "/my.dat.broken"), std::uintmax_t(1) << 30);
+  EXPECT_EQ(inode(dir + "/my.dat.broken"), huge);
+  EXPECT_LT(fs::file_size(save), 100000u);  // a fresh save in its place
+  EXPECT_EQ(g->actors[0].hp_max, 30);
 }
 
 TEST(SaveGuard, LoadKeyWithAnUnreadableSaveKeepsTheMissionGoing) {

@@ -130,7 +130,8 @@ TEST_F(HeadlessRun, HelpListsTheOptions) {
   const RunResult r = RunKv("--help >" + dir_ + "/help.txt");
   EXPECT_EQ(r.status, 0);
   const std::string help = Slurp(dir_ + "/help.txt");
-  for (const char* option : {"--headless", "--ticks", "--script", "--shot-at", "--dump-state", "--save-dir", "--seed", "--scale"}) {
+  for (const char* option : {"--headless", "--ticks", "--script", "--shot-at", "--dump-state", "--save-dir", "--seed", "--scale",
+                             "--volume", "pause_on_focus_loss"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

@@ -29,6 +29,7 @@ TEST(Install, InstalledGameRunsFromAnywhereAndSavesInThePlayersDataFolder) {
             0);
   const std::string id = "org.quorvatle.kv";
   for (const std::string& file : std::initializer_list<std::string>{"/bin/kv", "/share/kv/cg/00.bmp", "/share/kv/dat/name.dat",
+        "/share/kv/dat/en.po", "/share/kv/cg/en/cr.jpg",
         "/share/icons/hicolor/16x16/apps/" + id + ".png", "/share/icons/hicolor/256x256/apps/" + id + ".png",
         "/share/man/man6/kv.6", "/share/doc/kv/README.md"}) {
     EXPECT_TRUE(fs::exists(prefix + file)) << file;
@@ -44,8 +45,9 @@ TEST(Install, InstalledGameRunsFromAnywhereAndSavesInThePlayersDataFolder) {
   fs::create_directories(dir + "/elsewhere");
   const std::string run = "cd " + dir + "/elsewhere && env -u XDG_DATA_HOME HOME=" + home +
                           " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + prefix +
-                          "/bin/kv --headless --ticks 100 2>" + dir + "/err.txt";
+                          "/bin/kv --headless --ticks 100 --lang en 2>" + dir + "/err.txt";
   ASSERT_EQ(Shell(run), 0) << Slurp(dir + "/err.txt");
+  EXPECT_EQ(Slurp(dir + "/err.txt").find("English texts"), std::string::npos) << "the catalogue was found";
   EXPECT_TRUE(fs::exists(home + "/.local/share/kv/my.dat"));
   EXPECT_TRUE(fs::exists(home + "/.local/share/kv/きろく.txt"));
   EXPECT_TRUE(fs::is_empty(dir + "/elsewhere"));

@@ -110,5 +110,39 @@ TEST_F(Play, ReplaysEndAsRecorded) {
   }
 }
 
+// The language changes only what is drawn: every replay, drawn to its end
+// (the translated texts are looked up only where they are drawn), leaves the
+// same state in English as in Japanese.
+TEST_F(Play, EveryReplayEndsAlikeInEitherLanguage) {
+  for (const auto& entry : fs::directory_iterator(kReplays)) {
+    if (entry.path().extension() != ".script") continue;
+    const std::string script = Slurp(entry.path().string());
+    std::istringstream head(script);
+    std::string hash, word;
+    int seed = 0, ticks = 0;
+    head >> hash >> word >> seed >> word >> ticks;
+    const std::string more = "--seed " + std::to_string(seed) + " --ticks " + std::to_string(ticks) +
+                             " --shot-dir " + dir_ + "/shots --shot-at " + std::to_string(ticks);
+    const std::string japanese = Run(script, more + " --lang ja");
+    EXPECT_EQ(Run(script, more + " --lang en"), japanese) << entry.path();
+  }
+}
+
+// A catalogue that cannot be read is named, and the game plays on in the
+// original texts; a language the game does not have is refused.
+TEST_F(Play, ABrokenCatalogueLeavesTheOriginalTexts) {
+  fs::copy(KV_GAME_DIR, dir_ + "/game", fs::copy_options::recursive);
+  fs::remove(dir_ + "/game/portable");
+  WriteText(dir_ + "/game/dat/en.po", "msgid \"a\"\nmsgid \"b\"\n");
+  const RunResult r = RunKv("--headless --ticks 30 --lang en --data " + dir_ + "/game --save-dir " + dir_ +
+                            "/save --shot-at 30 --shot-dir " + dir_);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(dir_ + "/game/dat/en.po line 2"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ + "/frame-30.png"));
+  const RunResult bad = RunKv("--headless --ticks 1 --lang fr");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--lang: 'fr' is not ja or en"), std::string::npos) << bad.err;
+}
+
 }  // namespace
 }  // namespace kv::e2e

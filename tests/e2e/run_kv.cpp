@@ -35,7 +35,10 @@ RunResult RunKv(const std::string& args, const std::string& env) {
 
 RunResult RunKvWith(const std::string& environment, const std::string& args) {
   const std::string err_file = MakeTempDir() + "/stderr.txt";
-  const std::string command = "env " + environment + " " + KV_BINARY + " " + args + " 2>" + err_file;
+  // The original texts unless a test asks for a language: frames and
+  // messages must not depend on the locale of the machine.
+  const std::string language = args.find("--lang") == std::string::npos ? "--lang ja " : "";
+  const std::string command = "env " + environment + " " + KV_BINARY + " " + language + args + " 2>" + err_file;
   const int raw = std::system(command.c_str());
   RunResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

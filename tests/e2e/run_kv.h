@@ -8,7 +8,8 @@ struct RunResult {
   std::string err;  // standard error
 };
 
-// Runs the kv binary with the given arguments (shell-quoted by the caller),
+// Runs the kv binary with the given arguments (shell-quoted by the caller;
+// `--lang ja` unless they choose a language),
 // with SDL's showing-nothing drivers and `env` (NAME=VALUE ...) added to its
 // environment; RunKvWith sets the whole change of environment itself (as
 // the env command takes it: -u NAME ... NAME=VALUE ...).

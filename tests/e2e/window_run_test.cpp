@@ -56,5 +56,35 @@ TEST_F(WindowRun, StateIsDumpedWhenTheWindowIsClosed) {
   EXPECT_EQ(JsonValue(st, "screen_mode"), "-1");
 }
 
+// A pad's script lines reach the game in a window as they do headless: A
+// through the title and the difficulty screen, the trigger, Start.
+TEST_F(WindowRun, PadScriptPlaysInAWindow) {
+  const RunResult r = Run(
+      "1 pad connected\n1 padbutton a down\n1 padbutton a up\n4 padbutton start down\n4 padbutton start up\n"
+      "10 padaxis leftx 30000\n14 padaxis leftx 0\n15 padaxis righttrigger 32767\n"
+      "25 padaxis righttrigger 0\n26 padbutton start down\n26 padbutton start up\n",
+      "--seed 2 --ticks 30 --record " + dir_ + "/rec.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string st = Slurp(dir_ + "/st.json");
+  EXPECT_EQ(JsonValue(st, "in_mission"), "true");
+  EXPECT_EQ(JsonValue(st, "paused"), "true");
+  EXPECT_NE(JsonValue(st, "shots_fired"), "0");
+  const std::string recorded = Slurp(dir_ + "/rec.txt");
+  EXPECT_EQ(recorded.find("pad"), std::string::npos) << recorded;  // mouse and keys only
+  EXPECT_NE(recorded.find("26 key 32"), std::string::npos) << recorded;
+}
+
+// A volume given once is the volume of the next start; the settings it
+// does not touch stay as the player wrote them.
+TEST_F(WindowRun, VolumeGivenIsKeptWithTheOtherSettings) {
+  fs::create_directories(dir_ + "/save");
+  WriteText(dir_ + "/save/settings.txt", "music_volume=40\npause_on_focus_loss=1\n");
+  const RunResult r = Run("", "--ticks 3 --volume 30");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string kept = Slurp(dir_ + "/save/settings.txt");
+  for (const char* line : {"volume=30\n", "music_volume=40\n", "pause_on_focus_loss=1\n"})
+    EXPECT_NE(kept.find(line), std::string::npos) << line << " in " << kept;
+}
+
 }  // namespace
 }  // namespace kv::e2e

@@ -50,7 +50,7 @@ std::string DistinctSave() {
 
 std::string ReadFile(const std::string& path) {
   std::string bytes;
-  EXPECT_TRUE(ReadWholeFile(path, &bytes, nullptr)) << path;
+  EXPECT_TRUE(ReadWholeFile(path, 1u << 20, &bytes, nullptr)) << path;
   return bytes;
 }
 

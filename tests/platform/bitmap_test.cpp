@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -143,6 +144,114 @@ TEST_F(BitmapFiles, PicturesOfAbsurdSizeAreRefusedFromTheirHeader) {
     EXPECT_NE(error.find("out of range"), std::string::npos) << error;
     EXPECT_EQ(pic.Width(), 3) << "the old picture stays";
   }
+}
+
+// An uncompressed 32-bit BMP with bit fields after a 40-byte header, as
+// image tools write them: the pixels' bytes and the three masks given.
+std::string BitfieldsBmp(int width, int height, const std::vector<std::uint32_t>& rows_bottom_up,
+                         std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+  std::string b = "BM";
+  const auto put = [&b](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(char((v >> (8 * i)) & 0xFF));
+  };
+  const std::uint32_t pixels_at = 14 + 40 + 12, size = std::uint32_t(rows_bottom_up.size()) * 4;
+  put(pixels_at + size, 4);
+  put(0, 4);
+  put(pixels_at, 4);
+  put(40, 4);
+  put(std::uint32_t(width), 4);
+  put(std::uint32_t(height), 4);
+  put(1, 2);
+  put(32, 2);
+  put(3, 4);  // BI_BITFIELDS
+  put(size, 4);
+  for (int i = 0; i < 4; ++i) put(0, 4);
+  put(red, 4);
+  put(green, 4);
+  put(blue, 4);
+  for (std::uint32_t p : rows_bottom_up) put(p, 4);
+  return b;
+}
+
+TEST_F(BitmapFiles, BitfieldsAfterTheInfoHeaderLoad) {
+  // Red, green, blue and white in the top row and then the bottom one, with
+  // masks no pixel format of SDL's has, and with the common ones.
+  const struct {
+    const char* name;
+    std::uint32_t red, green, blue;
+  } cases[] = {{"rgbx.bmp", 0xFF000000, 0x00FF0000, 0x0000FF00}, {"xrgb.bmp", 0x00FF0000, 0x0000FF00, 0x000000FF}};
+  for (const auto& c : cases) {
+    const auto pixel = [&c](std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+      const auto place = [](std::uint32_t v, std::uint32_t mask) { return (v * (mask & -mask)) & mask; };
+      return place(r, c.red) | place(g, c.green) | place(b, c.blue);
+    };
+    Write(c.name, BitfieldsBmp(2, 2, {pixel(0, 0, 255), pixel(255, 255, 255), pixel(255, 0, 0), pixel(0, 255, 0)},
+                               c.red, c.green, c.blue));
+    Bitmap pic;
+    std::string error;
+    ASSERT_TRUE(pic.LoadFile(Path(c.name), &error)) << c.name << ": " << error;
+    EXPECT_EQ(pic.Pixel(0, 0), Rgb(255, 0, 0)) << c.name;
+    EXPECT_EQ(pic.Pixel(1, 0), Rgb(0, 255, 0)) << c.name;
+    EXPECT_EQ(pic.Pixel(0, 1), Rgb(0, 0, 255)) << c.name;
+    EXPECT_EQ(pic.Pixel(1, 1), Rgb(255, 255, 255)) << c.name;
+  }
+}
+
+TEST_F(BitmapFiles, FilesTooLargeOrPixelsOutsideTheFileAreRefused) {
+  const std::string good = BitfieldsBmp(2, 2, {0, 0, 0, 0}, 0xFF0000, 0xFF00, 0xFF);
+  std::string offset_past_declared = good;
+  offset_past_declared[10] = char(0xF0);  // pixels said to start past the declared 82 bytes
+  std::string rows_cut = good.substr(0, good.size() - 4);
+  rows_cut[2] = char(rows_cut.size());
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* why;
+  } cases[] = {
+      {"past-declared.bmp", offset_past_declared, "pixels lie outside the file"},
+      {"rows-cut.bmp", rows_cut, "pixels lie outside the file"},
+  };
+  for (const auto& c : cases) {
+    Write(c.name, c.bytes);
+    Bitmap pic(3, 3);
+    std::string error;
+    EXPECT_FALSE(pic.LoadFile(Path(c.name), &error)) << c.name;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    EXPECT_EQ(pic.Width(), 3) << "the old picture stays";
+  }
+  // A gigabyte of a valid header and padding is refused from its size, unread.
+  Write("huge.bmp", good);
+  std::filesystem::resize_file(Path("huge.bmp"), std::uintmax_t(1) << 30);
+  Bitmap pic;
+  std::string error;
+  EXPECT_FALSE(pic.LoadFile(Path("huge.bmp"), &error));
+  EXPECT_NE(error.find(Path("huge.bmp")), std::string::npos) << error;
+  EXPECT_NE(error.find("at most 65 MiB"), std::string::npos) << error;
+}
+
+TEST_F(BitmapFiles, AllPicturesTogetherStayWithinTheirBudget) {
+  // Two full-size pictures are the budget's 32 megapixels; a third is
+  // refused before it is decoded, and freeing one makes room again. (A
+  // run-length BMP of a few dozen bytes declares the full size.)
+  std::string big = BmpHeader(40, 4096, 4096);
+  big[46] = 2;                                    // two colours in the palette,
+  big.insert(54, std::string("\0\0\0\0\xFF\xFF\xFF\0", 8));  // black and white
+  big[10] = char(54 + 8);
+  Write("big.bmp", big);
+  Write("big.jpg", EncodeJpeg(4096, 8));
+  std::string error;
+  auto first = std::make_unique<Bitmap>();
+  Bitmap second, third;
+  ASSERT_TRUE(first->LoadFile(Path("big.bmp"), &error)) << error;
+  ASSERT_TRUE(second.LoadFile(Path("big.bmp"), &error)) << error;
+  EXPECT_TRUE(second.LoadFile(Path("big.bmp"), &error)) << "a picture replacing itself costs nothing more";
+  for (const char* name : {"big.bmp", "big.jpg"}) {
+    EXPECT_FALSE(third.LoadFile(Path(name), &error));
+    EXPECT_NE(error.find("32 megapixels"), std::string::npos) << error;
+    EXPECT_NE(error.find(Path(name)), std::string::npos) << error;
+  }
+  first.reset();
+  EXPECT_TRUE(third.LoadFile(Path("big.bmp"), &error)) << error;
 }
 
 TEST(Bitmap, SetSizeKeepsPixelsAndBlackensTheNewArea) {

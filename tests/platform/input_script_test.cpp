@@ -46,6 +46,39 @@ TEST(InputScript, ReadsEveryEvent) {
   EXPECT_EQ(FormatInputEvent(events[3]), "4 down 120 380 left");
 }
 
+// A pad's buttons, axes and plugging, with the game controller layer's names.
+TEST(InputScript, ReadsPadEvents) {
+  const std::string text =
+      "1 pad connected\n"
+      "2 padbutton a down\n"
+      "2 padbutton rightshoulder up\n"
+      "3 padaxis lefty -32768\n"
+      "3 padaxis righttrigger 32767\n"
+      "4 padbutton dpright down\n"
+      "5 pad disconnected\n";
+  std::vector<InputEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript(text, &events, &error)) << error;
+  ASSERT_EQ(events.size(), 7u);
+  EXPECT_EQ(events[0].type, Type::PadPlug);
+  EXPECT_TRUE(events[0].yes);
+  EXPECT_EQ(events[1].type, Type::PadButton);
+  EXPECT_EQ(events[1].pad_button, PadButton::A);
+  EXPECT_TRUE(events[1].yes);
+  EXPECT_EQ(events[2].pad_button, PadButton::RightShoulder);
+  EXPECT_FALSE(events[2].yes);
+  EXPECT_EQ(events[3].type, Type::PadAxis);
+  EXPECT_EQ(events[3].pad_axis, PadAxis::LeftY);
+  EXPECT_EQ(events[3].value, -32768);
+  EXPECT_EQ(events[4].pad_axis, PadAxis::RightTrigger);
+  EXPECT_EQ(events[5].pad_button, PadButton::DpadRight);
+  EXPECT_FALSE(events[6].yes);
+  for (const InputEvent& e : events) EXPECT_TRUE(e.IsPad());
+  std::string again;
+  for (const InputEvent& e : events) again += FormatInputEvent(e) + "\n";
+  EXPECT_EQ(again, text);
+}
+
 TEST(InputScript, BadLinesNameTheirLine) {
   struct Case {
     const char* text;
@@ -61,6 +94,12 @@ TEST(InputScript, BadLinesNameTheirLine) {
       {"1 up 10 20 both\n", "line 1: bad button 'both'"},
       {"1 answer maybe\n", "line 1: bad answer 'maybe'"},
       {"1\n", "line 1: missing event"},
+      {"1 padbutton z down\n", "line 1: bad pad button 'z'"},
+      {"1 padbutton a pressed\n", "line 1: bad pad button state 'pressed'"},
+      {"1 padbutton a\n", "line 1: 'padbutton' takes 2 arguments"},
+      {"1 padaxis leftz 0\n", "line 1: bad pad axis 'leftz'"},
+      {"1 padaxis leftx 32768\n", "line 1: bad axis value '32768'"},
+      {"1 pad plugged\n", "line 1: bad pad state 'plugged'"},
   };
   for (const Case& k : cases) {
     std::vector<InputEvent> events;

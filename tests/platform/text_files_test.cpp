@@ -35,12 +35,12 @@ TEST_F(Files, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
   std::string error, bytes;
   ASSERT_TRUE(WriteFileAtomically(path, "old", &error)) << error;
   ASSERT_TRUE(WriteFileAtomically(path, "new\r\n", &error)) << error;
-  ASSERT_TRUE(ReadWholeFile(path, &bytes, &error));
+  ASSERT_TRUE(ReadWholeFile(path, 1u << 20, &bytes, &error));
   EXPECT_EQ(bytes, "new\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   EXPECT_FALSE(WriteFileAtomically(dir + "/no/such/folder/my.dat", "x", &error));
   EXPECT_NE(error.find("my.dat"), std::string::npos);
-  EXPECT_FALSE(ReadWholeFile(dir + "/none", &bytes, &error));
+  EXPECT_FALSE(ReadWholeFile(dir + "/none", 1u << 20, &bytes, &error));
 }
 
 TEST_F(Files, BrokenCopiesNeverReplaceAnOlderOne) {
@@ -51,9 +51,41 @@ TEST_F(Files, BrokenCopiesNeverReplaceAnOlderOne) {
   EXPECT_EQ(KeepBrokenCopy(path), path + ".broken.2");
   EXPECT_EQ(KeepBrokenCopy(path), path + ".broken.3");
   std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(path + ".broken", &bytes, nullptr));
+  ASSERT_TRUE(ReadWholeFile(path + ".broken", 1u << 20, &bytes, nullptr));
   EXPECT_EQ(bytes, "first");
   EXPECT_EQ(KeepBrokenCopy(dir + "/missing"), "");
+}
+
+TEST_F(Files, ReadsAreBoundedBeforeAByteIsRead) {
+  const std::string path = dir + "/big";
+  std::ofstream(path) << "0123456789";
+  std::string bytes = "kept", error;
+  EXPECT_EQ(ReadFileIfThere(path, 10, &bytes, &error), FileRead::kRead);
+  EXPECT_EQ(bytes, "0123456789");
+  bytes = "kept";
+  EXPECT_EQ(ReadFileIfThere(path, 9, &bytes, &error), FileRead::kTooLarge);
+  EXPECT_EQ(bytes, "kept");
+  EXPECT_EQ(error, path + " is too large (10 bytes; at most 9 bytes for this file)");
+  // A sparse gigabyte costs nothing to refuse.
+  std::filesystem::resize_file(path, std::uintmax_t(1) << 30);
+  EXPECT_EQ(ReadFileIfThere(path, 1u << 20, &bytes, &error), FileRead::kTooLarge);
+  EXPECT_NE(error.find("at most 1 MiB"), std::string::npos) << error;
+  EXPECT_EQ(SizeInWords(64u << 10), "64 KiB");
+  EXPECT_EQ(SizeInWords(192u << 20), "192 MiB");
+}
+
+TEST_F(Files, ABrokenFileMovedAsideNeverReplacesAnOlderOne) {
+  const std::string path = dir + "/my.dat";
+  std::ofstream(path + ".broken") << "older";
+  std::ofstream(path) << "huge";
+  EXPECT_EQ(MoveBrokenAside(path), path + ".broken.2");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(path + ".broken", 1u << 20, &bytes, nullptr));
+  EXPECT_EQ(bytes, "older");
+  ASSERT_TRUE(ReadWholeFile(path + ".broken.2", 1u << 20, &bytes, nullptr));
+  EXPECT_EQ(bytes, "huge");
+  EXPECT_EQ(MoveBrokenAside(path), "");  // nothing left to move
 }
 
 TEST_F(Files, DirectoriesAndProgramFolder) {

@@ -63,6 +63,46 @@ TEST(WaveFile, CraftedFilesGetTheLoadersTexts) {
   for (const Case& c : cases) EXPECT_EQ(LoadError(c.file), c.error) << c.what;
 }
 
+// A WAVE_FORMAT_EXTENSIBLE file, as common tools write plain 16-bit
+// files: the 40-byte format chunk whose sub-format GUID begins with `sub`.
+std::string ExtensibleWav(int channels, int rate, int bits, const std::string& data, int sub) {
+  auto le = [](std::uint32_t v, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+    return s;
+  };
+  const int align = channels * bits / 8;
+  const std::string guid_tail = Bytes({0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71});
+  const std::string fmt = le(0xFFFE, 2) + le(channels, 2) + le(rate, 4) + le(rate * align, 4) + le(align, 2) +
+                          le(bits, 2) + le(22, 2) + le(bits, 2) + le(3, 4) + le(sub, 2) + guid_tail;
+  const std::string body = "WAVE" + std::string("fmt ") + le(40, 4) + fmt + "data" +
+                           le(std::uint32_t(data.size()), 4) + data;
+  return "RIFF" + le(std::uint32_t(body.size()), 4) + body;
+}
+
+TEST(WaveFile, ExtensiblePcmPlaysAsPlainPcm) {
+  const std::string stereo16 = Bytes({0x00, 0x10, 0x00, 0x30, 0x00, 0xF0, 0x00, 0xD0});
+  const auto plain = ParseWave(MakeWav(2, 22050, 16, stereo16), "a.wav", k11025);
+  const auto extensible = ParseWave(ExtensibleWav(2, 22050, 16, stereo16, 1), "a.wav", k11025);
+  EXPECT_EQ(extensible->data, plain->data);
+  EXPECT_EQ(extensible->format, (WaveFormat{2, 22050, 16}));
+  // Float samples inside the same chunk are still not PCM.
+  EXPECT_EQ(LoadError(ExtensibleWav(1, 11025, 32, "abcdabcd", 3)), "The file is not a PCM file");
+}
+
+TEST(WaveFile, ASoundPastWhatIsLeftIsRefusedBeforeItIsConverted) {
+  // 1,400 bytes declared at 1 Hz become 1,400 x 11025 bytes: over 15 MB.
+  const std::string one_hertz = MakeWav(1, 1, 8, std::string(1400, 'x'));
+  EXPECT_EQ(ConvertedLength(1400, WaveFormat{1, 1, 8}, 11025), 1400u * 11025u);
+  EXPECT_NO_THROW(ParseWave(one_hertz, "a.wav", k11025, 1400u * 11025u));
+  try {
+    ParseWave(one_hertz, "a.wav", k11025, 1400u * 11025u - 1);
+    ADD_FAILURE() << "converted past what was left";
+  } catch (const EMixerError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Unable to allocate memory", 0), 0u) << e.what();
+  }
+}
+
 TEST(WaveFile, OddChunksAreSkippedWordAligned) {
   std::string file = MakeWav(1, 11025, 8, "xyz");
   file.insert(12, std::string("LIST\x03\0\0\0abc\0", 12));

@@ -85,13 +85,86 @@ void Panel(cairo_t* cr, double left, double width, double key_column, const Cont
   }
 }
 
+// The English panel: a row of 19 pixels a control (two for a control with
+// a second key), the word beside its key.
+constexpr double kEnglishRow = 19;
+
+template <std::size_t N>
+void EnglishPanel(cairo_t* cr, double left, double width, double key_column, const Control (&controls)[N]) {
+  int rows = 0;
+  for (const Control& c : controls) rows += *c.second_key ? 2 : 1;
+  const double height = 2 * kPadding + rows * kEnglishRow - 2;
+  cairo_rectangle(cr, left + 0.5, kTop + 0.5, width, height);
+  SetColour(cr, kPanel, 0.72);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 1);
+  SetColour(cr, kEdge, 0.8);
+  cairo_stroke(cr);
+  double row = kTop + kPadding;
+  for (const Control& c : controls) {
+    const double key_x = left + key_column, text_x = key_x + 8;
+    SmallText(cr, c.key, key_x, row + 13, kKeyInk, true);
+    SmallText(cr, c.english, text_x, row + 13, kWordInk, false);
+    row += kEnglishRow;
+    if (*c.second_key) {
+      SmallText(cr, c.second_key, key_x, row + 13, kKeyInk, true);
+      row += kEnglishRow;
+    }
+  }
+}
+
 }  // namespace
+
+void ControlsLegendEnglish(cairo_t* cr) {
+  cairo_save(cr);
+  constexpr double kMouseWidth = 158, kKeysWidth = 174;
+  EnglishPanel(cr, kSideMargin, kMouseWidth, 84, kMouseControls);
+  EnglishPanel(cr, 600 - 1 - kSideMargin - kKeysWidth, kKeysWidth, 68, kKeyControls);
+  cairo_restore(cr);
+}
 
 void ControlsLegend(cairo_t* cr) {
   cairo_save(cr);
   constexpr double kMouseWidth = 158, kKeysWidth = 174;
   Panel(cr, kSideMargin, kMouseWidth, 84, kMouseControls);
   Panel(cr, 600 - 1 - kSideMargin - kKeysWidth, kKeysWidth, 68, kKeyControls);
+  cairo_restore(cr);
+}
+
+// ---- the gamepad's legend (cr_pad.jpg) ----
+
+namespace {
+
+constexpr Control kPadAimControls[] = {
+    {"Left stick", "", "aim", "照準"},
+    {"Right stick", "", "fine aim", "微調整"},
+    {"RT", "", "fire", "射撃"},
+    {"LB  RB", "", "scroll", "スクロール"},
+};
+
+constexpr Control kPadButtonControls[] = {
+    {"A  B  X", "", "menu", "メニュー"},
+    {"Y", "", "menu top", "メニューの最初"},
+    {"Start", "", "pause", "一時停止"},
+    {"Back", "", "reload the save", "セーブから再開"},
+    {"D-pad  A", "B", "choose, OK / no", "選択・決定 / 取消"},
+};
+
+}  // namespace
+
+void PadControlsLegend(cairo_t* cr) {
+  cairo_save(cr);
+  constexpr double kSticksWidth = 158, kButtonsWidth = 184;
+  Panel(cr, kSideMargin, kSticksWidth, 74, kPadAimControls);
+  Panel(cr, 600 - 1 - kSideMargin - kButtonsWidth, kButtonsWidth, 62, kPadButtonControls);
+  cairo_restore(cr);
+}
+
+void PadControlsLegendEnglish(cairo_t* cr) {
+  cairo_save(cr);
+  constexpr double kSticksWidth = 158, kButtonsWidth = 184;
+  EnglishPanel(cr, kSideMargin, kSticksWidth, 74, kPadAimControls);
+  EnglishPanel(cr, 600 - 1 - kSideMargin - kButtonsWidth, kButtonsWidth, 62, kPadButtonControls);
   cairo_restore(cr);
 }
 

@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "controls_legend.h"
@@ -125,7 +126,8 @@ void DuskBattlefield(cairo_t* cr, Rng& rng) {
   Field(cr, rng, 294, 4, Rgb8(34, 20, 26), Rgb8(10, 6, 8));
 }
 
-void TitlePicture(const std::string& path) {
+// `prompt` and `legend` name the controls of the keyboard and mouse, or of a pad.
+void TitlePicture(const std::string& path, const char* prompt, void (*legend)(cairo_t*)) {
   Picture p(kWidth, kHeight);
   cairo_t* cr = p.cr();
   Rng rng(0x7171E);
@@ -141,10 +143,10 @@ void TitlePicture(const std::string& path) {
   BarbedWire(cr, 430, 620, 396, 1.0, Rgb8(6, 4, 5));
   SteelText(cr, "K.V.", 300, 150, 120, Align::kCentre);
   Text(cr, "Quorvatle(c)", 300, 192, 24, Align::kCentre, Rgb8(240, 204, 140), kInk, 2.5);
-  Text(cr, "CLICK OR PRESS ENTER", 300, 384, 16, Align::kCentre, Rgb8(244, 236, 214), kInk, 2.5);
+  Text(cr, prompt, 300, 384, 16, Align::kCentre, Rgb8(244, 236, 214), kInk, 2.5);
   // The legend goes on after the grain so that its small letters stay clean.
   Weather(p, 0x7171F);
-  ControlsLegend(cr);
+  legend(cr);
   WriteJpeg(p, path, kJpegQuality);
 }
 
@@ -385,7 +387,12 @@ constexpr Mission kMissions[4] = {
 void WriteScreens(const std::string& cg_dir) {
   StartPicture(cg_dir + "/00.bmp");
   SkyStrip(cg_dir + "/sky.jpg");
-  TitlePicture(cg_dir + "/cr.jpg");
+  TitlePicture(cg_dir + "/cr.jpg", "CLICK OR PRESS ENTER", ControlsLegend);
+  TitlePicture(cg_dir + "/cr_pad.jpg", "PRESS A OR START", PadControlsLegend);
+  // Pictures with words have an English version in cg/en/.
+  std::filesystem::create_directories(cg_dir + "/en");
+  TitlePicture(cg_dir + "/en/cr.jpg", "CLICK OR PRESS ENTER", ControlsLegendEnglish);
+  TitlePicture(cg_dir + "/en/cr_pad.jpg", "PRESS A OR START", PadControlsLegendEnglish);
   DifficultyPicture(cg_dir + "/op.jpg");
   ClearPicture(cg_dir + "/ed.jpg");
   for (int i = 0; i < 4; ++i) {
