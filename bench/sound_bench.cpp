@@ -25,12 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kShippedIni = "[default]\nSamplesPerSec=44\nWaveBlocks=2\nWaveBlockLen=512\n";
-
-kv::IniFile Settings(const benchmark::State& state) {
-  return state.range(0) ? kv::IniFile(kShippedIni) : kv::IniFile();
-}
-
 // The shot at full level over a quiet background: only the shot reaches
 // the top of the 16-bit range.
 std::unique_ptr<kv::Wave> Level(int length, std::uint8_t level) {
@@ -44,6 +38,13 @@ std::string Slurp(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The MIXER.INI the game ships.
+std::string ShippedIni() { return Slurp(std::string(KV_GAME_DIR) + "/dat/MIXER.INI"); }
+
+kv::IniFile Settings(const benchmark::State& state) {
+  return state.range(0) ? kv::IniFile(ShippedIni()) : kv::IniFile();
 }
 
 // Seconds into a 16-bit stereo 44100 Hz stream of the shot's first frame.
@@ -124,10 +125,10 @@ void BM_ShotLatencySdl(benchmark::State& state) {
       mixer.SetChannels(31);
       auto background = Level(100000, 140), shot = Level(4000, 255);
       if (state.range(1)) mixer.Play(0, background.get(), kv::TSoundMixer::kForever, 0);
-      Pump(audio, 300 + (round++ * 37) % 90);
+      Pump(audio, 150 + (round++ * 37) % 90);
       fired = double(SDL_GetPerformanceCounter() - opened) / double(SDL_GetPerformanceFrequency());
       mixer.Play(2, shot.get(), 0, 0);
-      Pump(audio, 800);
+      Pump(audio, 250);
       mixer.Destroy();
     }
     state.SetIterationTime(ShotSeconds(Slurp(out), 0) - fired);
@@ -148,7 +149,7 @@ void BM_MixFourChannels(benchmark::State& state) {
   kv::MusicSynth music;
   kv::VirtualAudio audio(music);
   kv::TSoundMixer mixer;
-  mixer.Create(audio, kv::IniFile(kShippedIni));
+  mixer.Create(audio, kv::IniFile(ShippedIni()));
   mixer.SetActivated(true);
   mixer.SetChannels(31);
   auto a = Level(1 << 20, 140), b = Level(1 << 20, 100), c = Level(1 << 20, 200), d = Level(1 << 20, 90);

@@ -111,6 +111,12 @@ template <typename HostT>
 int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
             const kv::GamePaths& paths) {
   kv::SoundSystem sound;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> sound_log(nullptr, &std::fclose);
+  if (!options.sound_log_path.empty()) {
+    sound_log.reset(std::fopen(options.sound_log_path.c_str(), "w"));
+    if (!sound_log) return Fail(2, "cannot write " + options.sound_log_path);
+    sound.log = sound_log.get();
+  }
   auto game = std::make_unique<kv::Game>(form, sound, paths);
   if (options.seed_given) {
     game->rng.Seed(options.seed);
@@ -138,6 +144,8 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
   int status = host.Run();
   host.SetPadHandler(nullptr);
   host.SetBeforeTick(nullptr);
+  kv::FinishSoundLog(*game);
+  if (sound_log && std::ferror(sound_log.get())) status = Fail(1, "cannot write " + options.sound_log_path);
   if (!game->close_save_error.empty()) {
     // The headless host has printed the message already.
     if (!host.Headless()) host.ReportError("the game was not saved: " + game->close_save_error);

@@ -56,6 +56,7 @@ constexpr OptionHelp kOptionHelp[] = {
     {"--dump-state", "FILE", "write the game state as JSON at the end"},
     {"--tick-stats", "FILE", "write each tick's CPU time figures as JSON at the end"},
     {"--audio-out", "FILE", "write what a player hears as WAV (with --headless)"},
+    {"--sound-log", "FILE", "write every sound request with when it played (JSON lines)"},
     {"--soundfont", "FILE", "General MIDI soundfont for the music"},
     {"--autoplay", "D", "a built-in player plays difficulty D (0-3)"},
     {"--lang", "ja|en", "language of the texts (default: lang=, else the locale)"},
@@ -171,6 +172,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       ok = value(&c.tick_stats_path);
     } else if (a == "--audio-out") {
       ok = value(&c.audio_out_path);
+    } else if (a == "--sound-log") {
+      ok = value(&c.sound_log_path);
     } else if (a == "--soundfont") {
       ok = value(&c.soundfont);
     } else if (a == "--lang") {

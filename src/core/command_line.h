@@ -20,6 +20,7 @@ struct CommandLine {
   std::string dump_state_path;
   std::string tick_stats_path;  // the ticks' CPU times as JSON at the end
   std::string audio_out_path;  // headless: what a player would hear, as WAV
+  std::string sound_log_path;  // every sound request and when it was heard
   std::string soundfont;       // empty: the system's General MIDI soundfont
   int autoplay = -1;  // difficulty 0..3, or -1
   std::string lang;   // "ja", "en", or empty: the settings file's, else the locale's

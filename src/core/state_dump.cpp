@@ -183,6 +183,7 @@ void DumpSound(Json& j, const Game& g) {
   j.Field("block_len", m.block_len);
   j.Field("block_count", m.block_count);
   j.Field("mix_position", m.mix_position);
+  j.Field("underruns", m.underruns);
   j.Close('}');
   j.Key("music");
   j.Open('{');

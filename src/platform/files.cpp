@@ -207,24 +207,6 @@ bool IsFolder(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
-std::vector<std::string> FileNamesEndingWith(const std::string& folder, const std::string& suffix) {
-  const auto lower = [](std::string t) {
-    for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return t;
-  };
-  const std::string want = lower(suffix);
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() >= want.size() && lower(name.substr(name.size() - want.size())) == want &&
-        it->is_regular_file(ec))
-      names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 bool IsWritableFolder(const std::string& path) {
   return IsFolder(path) && access(path.c_str(), W_OK | X_OK) == 0;
 }

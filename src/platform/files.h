@@ -37,9 +37,6 @@ std::string MoveBrokenAside(const std::string& path);
 // beside it (only names WriteFileAtomically makes for that very file).
 void RemoveLeftoverTemps(const std::string& path);
 bool MakeDirectories(const std::string& path);
-// The names of the files in `folder` whose names end with `suffix` (letter
-// case aside), sorted; empty when the folder cannot be read.
-std::vector<std::string> FileNamesEndingWith(const std::string& folder, const std::string& suffix);
 // The folder of the running program, ending without a separator.
 std::string ProgramDirectory();
 

@@ -27,6 +27,8 @@ class Host {
 
   virtual bool Headless() const = 0;
 
+  // The number of the tick running, or of the last one run.
+  virtual int TicksRun() const = 0;
   // Milliseconds since the host started (the virtual clock when headless).
   virtual std::int64_t ClockMs() = 0;
   // The wave-out device the mixer plays through, and the music player.

@@ -57,7 +57,7 @@ class HeadlessHost : public Host {
   // One tick as Run() runs it: the input due, the clock and the audio
   // device moved on, then the form's timer.
   void RunOneTick();
-  int TicksRun() const { return ticks_run_; }
+  int TicksRun() const override { return ticks_run_; }
 
   bool AskYesNo(const std::string& sjis_text) override;
   void ShowMessage(const std::string& sjis_text) override;
@@ -129,7 +129,7 @@ class SdlHost : public Host {
   bool Fullscreen() const;
   // The effects' volume as the player left it with the volume keys.
   int Volume() const;
-  int TicksRun() const;
+  int TicksRun() const override;
 
   bool AskYesNo(const std::string& sjis_text) override;
   void ShowMessage(const std::string& sjis_text) override;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "platform/files.h"
 #include "platform/soundfont_file.h"
@@ -77,7 +78,9 @@ struct MusicSynth::Impl {
   std::mutex lock;
   std::string soundfont;
   bool device_set = false;
-  bool synth_tried = false;
+  // Loads the soundfont from the moment the device is set, so the first
+  // music never waits for it inside a tick. Joined on the game thread only.
+  std::thread loader;
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;
@@ -138,13 +141,27 @@ struct MusicSynth::Impl {
     fluid_synth_all_sounds_off(synth, -1);
   }
 
+  // The synthesiser, made on the loader thread; the lock is held only to
+  // hand it over, so the effects play on meanwhile.
+  void Load(const std::string& font) {
+    fluid_settings_t* made_settings = nullptr;
+    fluid_synth_t* made_synth = nullptr;
+    MakeSynth(font, &made_settings, &made_synth);
+    std::lock_guard<std::mutex> hold(lock);
+    settings = made_settings;
+    synth = made_synth;
+  }
+
+  void WaitForLoader() {
+    if (loader.joinable()) loader.join();
+  }
+
   void Release() {
     DropPlayer();
     if (synth) delete_fluid_synth(synth);
     if (settings) delete_fluid_settings(settings);
     synth = nullptr;
     settings = nullptr;
-    synth_tried = false;
     device_set = false;
   }
 };
@@ -156,11 +173,21 @@ void MusicSynth::SetSoundfont(std::string path) {
   impl_->soundfont = std::move(path);
 }
 
-MusicSynth::~MusicSynth() { impl_->Release(); }
+MusicSynth::~MusicSynth() {
+  impl_->WaitForLoader();
+  impl_->Release();
+}
 
 void MusicSynth::SetDevice() {
-  std::lock_guard<std::mutex> hold(impl_->lock);
-  impl_->device_set = true;
+  Impl& m = *impl_;
+  std::string font;
+  {
+    std::lock_guard<std::mutex> hold(m.lock);
+    if (m.device_set) return;
+    m.device_set = true;
+    font = m.Soundfont();
+  }
+  if (!font.empty()) m.loader = std::thread([&m, font] { m.Load(font); });
 }
 
 bool MusicSynth::LoadFile(const std::string& path) {
@@ -168,29 +195,15 @@ bool MusicSynth::LoadFile(const std::string& path) {
   // The player takes any name and fails later: only real MIDI files go in.
   std::string bytes;
   const std::string refusal = MidiRefusal(path, &bytes);
-  std::string font;
-  {
-    std::lock_guard<std::mutex> hold(m.lock);
-    m.DropPlayer();
-    if (!m.device_set) return false;
-    if (!refusal.empty() && FileExists(path)) m.TellOnce(path, "no music: " + refusal);
-    if (!refusal.empty()) return false;
-    // The synthesiser is made on the first music, so a game that never plays
-    // any never loads the soundfont.
-    if (!m.synth_tried) font = m.Soundfont();
-    m.synth_tried = true;
-  }
-  if (!font.empty()) {
-    // Loading the soundfont takes a while: it happens outside the lock, so
-    // the sound effects play on meanwhile.
-    fluid_settings_t* settings = nullptr;
-    fluid_synth_t* synth = nullptr;
-    Impl::MakeSynth(font, &settings, &synth);
-    std::lock_guard<std::mutex> hold(m.lock);
-    m.settings = settings;
-    m.synth = synth;
-  }
+  // Set at start-up, the soundfont has long been loaded by the first music.
+  m.WaitForLoader();
   std::lock_guard<std::mutex> hold(m.lock);
+  m.DropPlayer();
+  if (!m.device_set) return false;
+  if (!refusal.empty()) {
+    if (FileExists(path)) m.TellOnce(path, "no music: " + refusal);
+    return false;
+  }
   if (!m.synth) return false;
   m.player = new_fluid_player(m.synth);
   if (m.player && fluid_player_add_mem(m.player, bytes.data(), bytes.size()) == FLUID_OK) return true;
@@ -211,6 +224,7 @@ void MusicSynth::Stop() {
 }
 
 void MusicSynth::Free() {
+  impl_->WaitForLoader();
   std::lock_guard<std::mutex> hold(impl_->lock);
   impl_->Release();
 }
@@ -232,7 +246,8 @@ void MusicSynth::SetVolume(int volume) {
 
 void MusicSynth::RenderAdd(std::int16_t* out, int frames) {
   std::lock_guard<std::mutex> hold(impl_->lock);
-  if (!impl_->synth) return;
+  // Before the first music there is nothing to hear.
+  if (!impl_->player) return;
   constexpr int kChunk = 512;
   std::int16_t music[kChunk * 2];
   while (frames > 0) {

@@ -10,9 +10,14 @@ namespace kv {
 // The real audio output: one SDL audio device at 44100 Hz, 16-bit stereo,
 // with a small buffer. The mixer's 8-bit stream is converted into it and the
 // music rendered on top, in the audio thread. That thread only reads the
-// buffers handed over and posts an event when one is used up; the window's
-// loop then calls DeliverNotices, so the mixer is only touched on the game
-// thread. Without an audio device the game stays silent.
+// buffers handed over and posts an event once one has been played out: the
+// callback after the one that took its last byte, when the device has played
+// that period. The window's loop then calls DeliverNotices, so the mixer is
+// only touched on the game thread. The byte position and the millisecond
+// clock count what has been played out, as a wave-out device counts what it
+// has played, so the mixer's time base keeps step with the sound whether the
+// device runs a little fast or slow. Without an audio device the game stays
+// silent.
 class SdlAudio : public WaveOut {
  public:
   explicit SdlAudio(MusicSynth& music);
@@ -38,6 +43,7 @@ class SdlAudio : public WaveOut {
   void Reset() override;
   std::int64_t BytePosition() override;
   std::uint32_t Milliseconds() override;
+  int Underruns() override;
 
  private:
   struct Impl;

@@ -513,6 +513,9 @@ void SdlHost::Pump() {
     // After a stall, count again from now rather than catch up in a burst.
     m.next_tick = (now - m.next_tick >= interval) ? now + interval : m.next_tick + interval;
     RunTick();
+    // The sound buffers played out meanwhile are refilled before the
+    // picture goes up, so a slow frame does not leave the device dry.
+    m.audio.DeliverNotices();
     Present();
     return;
   }

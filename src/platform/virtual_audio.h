@@ -43,6 +43,8 @@ class VirtualAudio : public WaveOut {
   void Reset() override;
   std::int64_t BytePosition() override { return played_; }
   std::uint32_t Milliseconds() override { return std::uint32_t(frames_ * 1000 / kRate); }
+  // Notices are answered as the clock moves, before the next byte is due.
+  int Underruns() override { return 0; }
 
  private:
   void Emit(const std::uint8_t* bytes, int count, int frames_each);

@@ -77,6 +77,9 @@ class WaveOut {
   virtual std::int64_t BytePosition() = 0;
   // The millisecond clock the mixer's time base runs on.
   virtual std::uint32_t Milliseconds() = 0;
+  // Times the device ran out of buffers while the mixer had more sound to
+  // hand over: each is a gap the player hears.
+  virtual int Underruns() = 0;
 };
 
 }  // namespace kv

@@ -47,6 +47,7 @@ struct TSoundMixer::Context {
   std::uint32_t clock_start = 0;
   std::int64_t position_adjust = 0;
   Request* pending = nullptr;
+  std::int64_t last_start = 0, last_end = 0;
   bool active = false;
   std::unique_ptr<std::uint8_t[]> buffer_memory;
   WaveBlock blocks[kBuffers];
@@ -348,14 +349,15 @@ void TSoundMixer::Play(int channel, const Wave* wave, int loops, int flags, Noti
     p->next = nullptr;
     bool remix = false;
     Place(p, now, &remix);
-    if (!remix) continue;
-    if (c.settings.remix == 2) {
+    if (remix && c.settings.remix == 2) {
       const std::int64_t shift = c.mix_position - p->start;
       p->start += shift;
       if (p->end != kNever) p->end += shift;
-    } else {
+    } else if (remix) {
       remix_from = std::min(remix_from, p->start);
     }
+    c.last_start = p->start;
+    c.last_end = p->end;
   }
   if (remix_from != kNever) {
     Remix(remix_from);
@@ -512,6 +514,9 @@ TSoundMixer::View TSoundMixer::Look() const {
   v.block_count = c.settings.block_count;
   v.mix_position = c.mix_position;
   v.in_flight = c.flight_count;
+  v.underruns = c.device->Underruns();
+  v.last_start = c.last_start;
+  v.last_end = c.last_end;
   return v;
 }
 

@@ -69,6 +69,10 @@ class TSoundMixer {
     int rate = 0, block_len = 0, block_count = 0;
     std::int64_t mix_position = 0;
     int in_flight = 0;
+    int underruns = 0;  // the device's gaps while sound was due
+    // Where the request placed last lies on the time line: its first and
+    // last byte.
+    std::int64_t last_start = 0, last_end = 0;
   };
   View Look() const;
   std::int64_t PlayPosition() const;

@@ -1,5 +1,6 @@
 #include "sound/sound.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/game.h"
@@ -22,6 +23,16 @@ constexpr MusicTitle kMusicTitles[] = {
     {"spect_d.mid", Tx::kTuneSpectral}, {"r_line.mid", Tx::kTuneRainbow},
     {"mono.mid", Tx::kTuneMonoral},     {"white.mid", Tx::kTuneWhite},
     {"purple.mid", Tx::kTunePurple},
+};
+
+// Every sound file the game plays: loaded as the slots open, so no fight
+// waits on the disk, and nothing else in the folder takes a slot.
+constexpr const char* kGameSounds[] = {
+    "1.wav",      "start.wav",   "c.wav",       "key.wav",     "menu.wav",    "soubi.wav",  "down.wav",
+    "no.wav",     "key2.wav",    "buy.wav",     "back.wav",    "gun2.wav",    "kaifuku.wav", "damage2.wav",
+    "gun.wav",    "m700.wav",    "p220.wav",    "reload.wav",  "gameover.wav", "rpg.wav",    "sensya.wav",
+    "die.wav",    "track.wav",   "clear.wav",   "damage.wav",  "mid.wav",     "start3.wav", "start2.wav",
+    "broke.wav",  "key3.wav",    "bom.wav",     "miss.wav",    "miss2.wav",   "miss3.wav",
 };
 
 // A settings file larger than this is not one.
@@ -79,7 +90,67 @@ const Wave* LoadedWave(Game& g, const char* file) {
   return nullptr;
 }
 
+// Milliseconds on the game clock at which mixer position `p` is played (a
+// sound's end position is where it stops: its last byte is never heard), for
+// a request logged at `e.request_ms` when the device had reached `e.now`.
+std::int64_t LoggedMs(const SoundSystem::Logged& e, std::int64_t p) {
+  return e.request_ms + (p - e.now) * 1000 / e.rate;
+}
+
+void WriteLogged(SoundSystem& s, const SoundSystem::Logged& e, std::int64_t mixed_to) {
+  std::fprintf(s.log, "{\"tick\": %d, \"channel\": %d, \"file\": \"%s\", \"request_ms\": %lld, ", e.tick, e.channel,
+               e.file, static_cast<long long>(e.request_ms));
+  if (e.rate == 0 || e.start >= mixed_to) {
+    std::fprintf(s.log, "\"start_ms\": null, \"end_ms\": null}\n");
+    return;
+  }
+  std::fprintf(s.log, "\"start_ms\": %lld, \"end_ms\": %lld}\n", static_cast<long long>(LoggedMs(e, e.start)),
+               static_cast<long long>(LoggedMs(e, std::min(e.end, mixed_to))));
+}
+
+// Writes the settled requests at the head of the log, in order.
+SoundSystem::Logged& LogHead(SoundSystem& s) {
+  return s.logged[(s.log_next - s.log_count) % SoundSystem::kLogged];
+}
+
+void FlushLog(SoundSystem& s) {
+  const std::int64_t mixed_to = s.Mixer1.Look().mix_position;
+  while (s.log_count > 0 && LogHead(s).settled) {
+    WriteLogged(s, LogHead(s), mixed_to);
+    --s.log_count;
+  }
+}
+
+// Request number n has played out, unless the log had to write it already.
+void Settle(SoundSystem& s, std::int64_t n) {
+  if (n < s.log_next - s.log_count) return;
+  s.logged[n % SoundSystem::kLogged].settled = true;
+  FlushLog(s);
+}
+
+SoundSystem::Logged* LogRequest(Game& g, int channel, const char* file) {
+  SoundSystem& s = g.sound;
+  if (!s.log) return nullptr;
+  // A full ring writes its oldest request as far as it is mixed now.
+  if (s.log_count == SoundSystem::kLogged) Settle(s, s.log_next - s.log_count);
+  SoundSystem::Logged& e = s.logged[s.log_next++ % SoundSystem::kLogged];
+  ++s.log_count;
+  e = SoundSystem::Logged{};
+  e.tick = g.host().TicksRun();
+  e.channel = channel;
+  e.file = file;
+  e.request_ms = g.host().ClockMs();
+  return &e;
+}
+
+// A request that never reaches the mixer is settled unheard at once.
+void Unheard(SoundSystem& s, SoundSystem::Logged* e) {
+  if (e) Settle(s, s.log_next - 1);
+}
+
 }  // namespace
+
+std::span<const char* const> GameSoundFiles() { return kGameSounds; }
 
 void SoundSystem::Remember(int channel, const char* file, std::int64_t clock_ms) {
   recent[count % kRemembered] = Request{channel, file, clock_ms};
@@ -97,15 +168,34 @@ bool SoundSystem::Requested(const char* file) const {
 
 void PlayWave(Game& g, int channel, const char* file) {
   if (channel < 0 || channel >= SoundSystem::kSlots) return;
-  g.sound.Remember(channel, file, g.host().ClockMs());
-  if (!g.sound.Mixer1.Activated()) return;
-  const Wave* wave = LoadedWave(g, file);
-  if (!wave) return;
-  g.sound.slots[channel] = wave;
+  SoundSystem& s = g.sound;
+  s.Remember(channel, file, g.host().ClockMs());
+  SoundSystem::Logged* logged = LogRequest(g, channel, file);
+  const Wave* wave = s.Mixer1.Activated() ? LoadedWave(g, file) : nullptr;
+  if (!wave) return Unheard(s, logged);
+  s.slots[channel] = wave;
+  // Only the sound log asks to hear when a sound has played out.
+  TSoundMixer::Notify played_out;
+  if (logged) played_out = [&s, n = s.log_next - 1](int, const Wave*) { Settle(s, n); };
   try {
-    g.sound.Mixer1.Play(channel, wave, 0, 0);
+    s.Mixer1.Play(channel, wave, 0, 0, std::move(played_out));
   } catch (const EMixerError&) {
+    return Unheard(s, logged);
   }
+  if (!logged) return;
+  const TSoundMixer::View m = s.Mixer1.Look();
+  logged->now = s.Mixer1.PlayPosition();
+  logged->start = m.last_start;
+  logged->end = m.last_end;
+  logged->rate = m.rate;
+}
+
+void FinishSoundLog(Game& g) {
+  SoundSystem& s = g.sound;
+  if (!s.log) return;
+  for (std::int64_t n = s.log_next - s.log_count; n < s.log_next; ++n) s.logged[n % SoundSystem::kLogged].settled = true;
+  FlushLog(s);
+  std::fflush(s.log);
 }
 
 void PlayMusic(Game& g, const char* file) {
@@ -133,9 +223,7 @@ void OpenSoundSlots(Game& g) {
     return;
   }
   for (const Wave*& slot : s.slots) slot = LoadedWave(g, "1.wav");
-  // Every sound the game has is loaded now, so no fight waits on the disk
-  // (or the heap) the first time it hears one.
-  for (const std::string& file : FileNamesEndingWith(g.paths.Data(""), ".wav")) LoadedWave(g, file.c_str());
+  for (const char* file : kGameSounds) LoadedWave(g, file);
 }
 
 void CloseSoundSlots(Game& g) {

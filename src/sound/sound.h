@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "sound/mixer.h"
@@ -33,6 +35,23 @@ struct SoundSystem {
   };
   Loaded loaded[kLoadable];
   const Wave* slots[kSlots] = {};
+
+  // --sound-log: a line for every request, in the order asked for, written
+  // once its sound has played out (or could not play). Times are on the
+  // game clock (`clock_ms`).
+  struct Logged {
+    int tick = 0, channel = 0;
+    const char* file = nullptr;
+    std::int64_t request_ms = 0;
+    std::int64_t now = 0, start = 0, end = 0;  // mixer positions as it was placed
+    int rate = 0;                              // bytes a second; 0: never placed
+    bool settled = false;
+  };
+  static constexpr int kLogged = 128;  // more than the mixer's requests at once
+  std::FILE* log = nullptr;
+  Logged logged[kLogged];   // a ring: request n in logged[n % kLogged]
+  std::int64_t log_next = 0;  // the number of the next request
+  int log_count = 0;          // requests not yet written
   std::string music_file;  // the current music, "" when none
   TSoundMixer Mixer1;
 
@@ -42,11 +61,18 @@ struct SoundSystem {
   void Forget() { count = 0; }
 };
 
+// The names of every sound file the game plays, each once.
+std::span<const char* const> GameSoundFiles();
+
 // Plays dat/<file> on channel 0..4, queued behind that channel's sound.
 // Never fails visibly.
 void PlayWave(Game& g, int channel, const char* file);
 // Starts music dat/<file>; "" or "not" stops it.
 void PlayMusic(Game& g, const char* file);
+
+// Writes every request still waiting to the sound log, as far as it was
+// mixed; for the end of a run.
+void FinishSoundLog(Game& g);
 
 // Start-up: the mixer, active with channels 0..4 open, and "1.wav" in each
 // slot. Shutdown: every loaded sound released, slot 4 first, then the mixer.

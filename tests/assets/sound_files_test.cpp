@@ -6,34 +6,41 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "sound/mixer_error.h"
+#include "sound/sound.h"
 #include "sound/wave_file.h"
 
 namespace {
 
 const std::string kDat = std::string(KV_GAME_DIR) + "/dat/";
 
-// Every sound the game plays, and the longest it may last: a sound that a
-// held trigger repeats must end before the next shot queues behind it.
+// Every sound the game plays, and the longest it may last: the quickest the
+// game asks for it again on its channel (or for what follows it there), so
+// that in ordinary play no sound waits behind another. The AK-47 fires
+// every 168 ms, the PK every tick with its sound every other tick and the
+// player's hurt on the same channel, an enemy is hit every tick under the
+// PK, a row of purchases clicks every 2 ticks and a choice label every tick.
 struct Expected {
   const char* file;
   double max_seconds;
 };
 constexpr Expected kSounds[] = {
-    {"1.wav", 5},        {"start.wav", 5},   {"c.wav", 5},        {"key.wav", 5},
-    {"menu.wav", 5},     {"soubi.wav", 5},   {"down.wav", 5},     {"no.wav", 5},
-    {"key2.wav", 5},     {"buy.wav", 5},     {"back.wav", 5},     {"gun2.wav", 0.16},
-    {"kaifuku.wav", 5},  {"damage2.wav", 5}, {"gun.wav", 0.32},   {"m700.wav", 0.32},
-    {"p220.wav", 0.32},  {"reload.wav", 1.6}, {"gameover.wav", 5}, {"rpg.wav", 5},
-    {"sensya.wav", 5},   {"die.wav", 5},     {"track.wav", 5},    {"clear.wav", 5},
-    {"damage.wav", 5},   {"mid.wav", 5},     {"start3.wav", 5},   {"start2.wav", 5},
-    {"broke.wav", 5},    {"key3.wav", 5},    {"bom.wav", 5},      {"miss.wav", 5},
-    {"miss2.wav", 5},    {"miss3.wav", 5},
+    {"1.wav", 0.30},      {"start.wav", 0.6},    {"c.wav", 0.08},      {"key.wav", 0.08},
+    {"menu.wav", 0.07},   {"soubi.wav", 0.10},   {"down.wav", 0.30},   {"no.wav", 0.25},
+    {"key2.wav", 0.15},   {"buy.wav", 0.15},     {"back.wav", 0.22},   {"gun2.wav", 0.10},
+    {"kaifuku.wav", 0.25}, {"damage2.wav", 0.14}, {"gun.wav", 0.16},   {"m700.wav", 0.30},
+    {"p220.wav", 0.16},   {"reload.wav", 0.9},   {"gameover.wav", 1.6}, {"rpg.wav", 0.45},
+    {"sensya.wav", 0.6},  {"die.wav", 0.3},     {"track.wav", 0.8},   {"clear.wav", 1.0},
+    {"damage.wav", 0.075}, {"mid.wav", 1.2},     {"start3.wav", 1.0},  {"start2.wav", 1.0},
+    {"broke.wav", 0.45},  {"key3.wav", 0.075},    {"bom.wav", 0.5},     {"miss.wav", 0.25},
+    {"miss2.wav", 0.30},  {"miss3.wav", 0.30},
 };
 
 std::string Slurp(const std::string& path) {
@@ -84,7 +91,8 @@ Wav ReadWav(const std::string& path) {
 }
 
 TEST(SoundFiles, EveryEffectIsACleanPcmWaveTheMixerCanConvert) {
-  const double most = std::pow(10.0, -1.0 / 20.0), least = std::pow(10.0, -12.0 / 20.0);
+  // Under full scale with room for the other channels; over the 8 bits' floor.
+  const double most = std::pow(10.0, -3.0 / 20.0), least = std::pow(10.0, -20.0 / 20.0);
   std::map<std::string, std::string> seen;  // data -> file
   for (const Expected& e : kSounds) {
     SCOPED_TRACE(e.file);
@@ -92,7 +100,7 @@ TEST(SoundFiles, EveryEffectIsACleanPcmWaveTheMixerCanConvert) {
     ASSERT_EQ(w.format, 1);
     ASSERT_TRUE(w.bits == 8 || w.bits == 16);
     ASSERT_TRUE(w.channels == 1 || w.channels == 2);
-    ASSERT_TRUE(w.rate == 11025 || w.rate == 22050 || w.rate == 44100) << w.rate;
+    ASSERT_EQ(w.rate, 44100) << "made at the mixer's full rate, so nothing folds back";
     ASSERT_GT(w.samples.size(), 0u);
     try {
       kv::ParseWave(Slurp(kDat + e.file), e.file, kv::WaveFormat{});
@@ -112,10 +120,28 @@ TEST(SoundFiles, EveryEffectIsACleanPcmWaveTheMixerCanConvert) {
       EXPECT_LE(std::abs(w.samples[c]), edge) << "clicks at the start";
       EXPECT_LE(std::abs(w.samples[w.samples.size() - w.channels + c]), edge) << "clicks at the end";
     }
+    // A tail dies away: the last 10 ms stay under -40 dBFS.
+    const size_t tail = std::min(w.samples.size(), size_t(0.01 * w.rate) * w.channels);
+    double tail_peak = 0.0;
+    for (size_t i = w.samples.size() - tail; i < w.samples.size(); ++i) tail_peak = std::max(tail_peak, std::abs(w.samples[i]));
+    EXPECT_LE(tail_peak, 0.01) << "stops short";
     EXPECT_LE(w.Seconds(), e.max_seconds);
     const auto [other, fresh] = seen.emplace(w.data, e.file);
     EXPECT_TRUE(fresh) << "the same sound as " << other->second;
   }
+}
+
+// The game loads by name the sounds it plays, so each one made for it must
+// be on its list, and each on its list made.
+TEST(SoundFiles, TheGameLoadsEverySoundMadeForIt) {
+  std::set<std::string> made, listed(kv::GameSoundFiles().begin(), kv::GameSoundFiles().end());
+  for (const auto& f : std::filesystem::directory_iterator(kDat)) {
+    if (f.path().extension() == ".wav") made.insert(f.path().filename().string());
+  }
+  EXPECT_EQ(made, listed);
+  std::set<std::string> expected;
+  for (const Expected& e : kSounds) expected.insert(e.file);
+  EXPECT_EQ(expected, listed);
 }
 
 // The game-over music: a Standard MIDI File that FluidSynth plays through
@@ -146,8 +172,9 @@ TEST(SoundFiles, GameOverMusicPlaysThroughTheSoundfont) {
   delete_fluid_synth(synth);
   delete_fluid_settings(settings);
 
-  EXPECT_GE(heard_until, 20.0);
-  EXPECT_LE(heard_until, 40.0);
+  // A game-over theme of a few seconds that has ended before the next run.
+  EXPECT_GE(heard_until, 8.0);
+  EXPECT_LE(heard_until, 15.0);
   EXPECT_GT(peak, 0.05);
   EXPECT_LT(peak, 1.0);
 }

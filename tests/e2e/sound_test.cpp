@@ -69,20 +69,21 @@ class Sound : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   void Put(const std::string& name, const std::string& bytes) { WriteText(dir_ + "/game/dat/" + name, bytes); }
 
-  // One run of 50 ticks; the audio file's bytes, and the state dump in *dump
-  // (and what the game said on standard error in *err). `settings` goes into
-  // the save folder's settings file.
+  // One run of 50 ticks; the audio file's bytes, the state dump in *dump,
+  // what the game said on standard error in *err and the sound log in *log.
+  // `settings` goes into the save folder's settings file.
   std::string Run(std::string* dump, std::string* err = nullptr, const std::string& more = "",
-                  const std::string& settings = "") {
+                  const std::string& settings = "", std::string* log = nullptr) {
     const std::string save = dir_ + "/save" + std::to_string(++runs_);
     fs::create_directories(save);
     if (!settings.empty()) WriteText(save + "/settings.txt", settings);
     const RunResult r = RunKv("--headless --seed 3 --ticks 50 --data " + dir_ + "/game --save-dir " + save +
                               " --script " + dir_ + "/s.txt --audio-out " + dir_ + "/out.wav --dump-state " +
-                              dir_ + "/st.json " + more);
+                              dir_ + "/st.json --sound-log " + dir_ + "/sound.log " + more);
     EXPECT_EQ(r.status, 0) << r.err;
     *dump = Slurp(dir_ + "/st.json");
     if (err) *err = r.err;
+    if (log) *log = Slurp(dir_ + "/sound.log");
     return Slurp(dir_ + "/out.wav");
   }
 
@@ -91,8 +92,8 @@ class Sound : public ::testing::Test {
 };
 
 TEST_F(Sound, ShotIsHeardAtOnceAndRunsRepeatExactly) {
-  std::string dump;
-  const std::string wav = Run(&dump);
+  std::string dump, log;
+  const std::string wav = Run(&dump, nullptr, "", "", &log);
   const std::size_t shot = dump.find("\"channel\":2,\"file\":\"gun.wav\",\"clock_ms\":");
   ASSERT_NE(shot, std::string::npos) << dump;
   const double fired_ms = std::stod(dump.substr(dump.find("clock_ms\":", shot) + 10));
@@ -100,6 +101,15 @@ TEST_F(Sound, ShotIsHeardAtOnceAndRunsRepeatExactly) {
   EXPECT_GE(heard_ms, fired_ms);
   EXPECT_LE(heard_ms, fired_ms + 50);
   EXPECT_EQ(JsonValue(dump, "rate"), "44100");
+  EXPECT_EQ(JsonValue(dump, "underruns"), "0");
+  // The sound log says the same: asked for then, heard from then, for as
+  // long as the sound lasts (2000 samples at 22050 a second).
+  const std::size_t logged = log.find("\"file\": \"gun.wav\", \"request_ms\": " + std::to_string(int(fired_ms)) + ",");
+  ASSERT_NE(logged, std::string::npos) << log;
+  const double start_ms = std::stod(log.substr(log.find("\"start_ms\": ", logged) + 12));
+  const double end_ms = std::stod(log.substr(log.find("\"end_ms\": ", logged) + 10));
+  EXPECT_NEAR(start_ms, heard_ms, 1.5);
+  EXPECT_NEAR(end_ms - start_ms, 2000 * 1000 / 22050.0, 1.5);
 
   std::string again;
   EXPECT_EQ(Run(&again), wav);

@@ -56,6 +56,7 @@ class FakeWaveOut : public WaveOut {
   }
   std::int64_t BytePosition() override { return played; }
   std::uint32_t Milliseconds() override { return clock_ms; }
+  int Underruns() override { return 0; }
 
   // The device plays the oldest n buffers and sends its notice.
   void Finish(int n = 1) {

@@ -8,6 +8,7 @@
 #include "base/game.h"
 #include "platform/hosts.h"
 #include "platform/music_synth.h"
+#include "platform/virtual_audio.h"
 #include "platform/text.h"
 #include "scene/effect_table.h"
 #include "sound_fixture.h"
@@ -78,20 +79,27 @@ TEST_F(SoundTest, EachSoundPlaysOnItsChannelAndMissingOnesAreSilent) {
   for (const Wave* slot : g.sound.slots) EXPECT_EQ(slot, nullptr);
 }
 
-// Every sound file is read as the slots open, none in the middle of a fight:
-// one removed from the disk afterwards still plays.
-TEST_F(SoundTest, EverySoundIsLoadedWhenTheSlotsOpen) {
+// The game's own sound files are read as the slots open, none in the middle
+// of a fight: one removed from the disk afterwards still plays. Other files
+// in the folder, however many, take no slot from them.
+TEST_F(SoundTest, TheGamesOwnSoundsAreLoadedWhenTheSlotsOpen) {
   Put("1.wav", MakeWav(1, 11025, 8, std::string(4000, 'a')));
-  Put("bom.wav", MakeWav(1, 22050, 16, std::string(8000, '\x10')));
-  Put("Down.WAV", MakeWav(1, 22050, 16, std::string(8000, '\x20')));
-  Put("notes.txt", "not a sound");
+  for (int i = 0; i < 2 * SoundSystem::kLoadable; ++i) {
+    Put("extra" + std::to_string(i) + ".wav", MakeWav(1, 11025, 8, std::string(100, 'b')));
+  }
+  for (const char* file : {"bom.wav", "track.wav", "miss3.wav"}) {
+    Put(file, MakeWav(1, 22050, 16, std::string(8000, '\x10')));
+  }
   Game& g = Start();
-  fs::remove(dir_ + "/dat/bom.wav");
-  fs::remove(dir_ + "/dat/Down.WAV");
+  for (const char* file : {"bom.wav", "track.wav", "miss3.wav", "extra0.wav"}) fs::remove(dir_ + "/dat/" + file);
   PlayWave(g, 2, "bom.wav");
-  PlayWave(g, 3, "Down.WAV");
+  PlayWave(g, 3, "track.wav");
+  PlayWave(g, 4, "miss3.wav");
+  PlayWave(g, 1, "extra0.wav");
   EXPECT_EQ(Queued(2), 1);
   EXPECT_EQ(Queued(3), 1);
+  EXPECT_EQ(Queued(4), 1);
+  EXPECT_EQ(Queued(1), 0);
   CloseSoundSlots(g);
 }
 
@@ -115,6 +123,37 @@ TEST_F(SoundTest, SettingsFileChoosesRateAndBuffers) {
     EXPECT_EQ(m.block_count, c.blocks);
     CloseSoundSlots(g);
   }
+}
+
+// The sound log: a line per request in the order asked for, with the game
+// clock's times of its first and last sample heard; a request that cannot
+// play is logged unheard.
+TEST_F(SoundTest, SoundLogTellsWhenEachRequestWasHeard) {
+  Put("1.wav", MakeWav(1, 11025, 8, std::string(4000, 'a')));
+  Put("gun.wav", MakeWav(1, 44100, 8, std::string(4410, '\x90')));  // 100 ms
+  Put("MIXER.INI", "[default]\nSamplesPerSec=44\nGoodWavePos=1\nWaveBlocks=2\nWaveBlockLen=512\n");
+  std::FILE* log = std::tmpfile();
+  ASSERT_NE(log, nullptr);
+  sound_.log = log;
+  Game& g = Start();
+  PlayWave(g, 2, "gun.wav");
+  PlayWave(g, 2, "gun.wav");   // waits behind the first; the run ends as it plays
+  PlayWave(g, 1, "none.wav");  // no such file
+  PlayWave(g, 4, "gun.wav");   // behind the two buffers already mixed
+  static_cast<VirtualAudio&>(host_.AudioDevice()).AdvanceTo(150);
+  PlayWave(g, 3, "gun.wav");   // not yet mixed when the run ends
+  FinishSoundLog(g);
+  CloseSoundSlots(g);
+  std::rewind(log);
+  std::string lines;
+  for (int c; (c = std::fgetc(log)) != EOF;) lines += char(c);
+  std::fclose(log);
+  EXPECT_EQ(lines,
+            "{\"tick\": 0, \"channel\": 2, \"file\": \"gun.wav\", \"request_ms\": 0, \"start_ms\": 0, \"end_ms\": 99}\n"
+            "{\"tick\": 0, \"channel\": 2, \"file\": \"gun.wav\", \"request_ms\": 0, \"start_ms\": 99, \"end_ms\": 162}\n"
+            "{\"tick\": 0, \"channel\": 1, \"file\": \"none.wav\", \"request_ms\": 0, \"start_ms\": null, \"end_ms\": null}\n"
+            "{\"tick\": 0, \"channel\": 4, \"file\": \"gun.wav\", \"request_ms\": 0, \"start_ms\": 23, \"end_ms\": 123}\n"
+            "{\"tick\": 0, \"channel\": 3, \"file\": \"gun.wav\", \"request_ms\": 0, \"start_ms\": null, \"end_ms\": null}\n");
 }
 
 TEST_F(SoundTest, MuteLeavesTheGameSilent) {

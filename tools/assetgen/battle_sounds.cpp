@@ -69,6 +69,8 @@ Signal Gunshot(int rate, const Gun& g) {
   Mix(shot, report, boom_at, g.tail);
 
   if (g.action > 0) Mix(shot, Clack(rate, g.action_hz, 0.005, rng), g.action_at, g.action);
+  // Held up after the first crack, so a short shot still carries its body.
+  Compress(shot, 0.35, 2.5);
   Saturate(shot, g.drive);
   if (g.echo > 0) Echo(shot, 0.095, g.echo, 2, 900);
   shot.s.resize(static_cast<size_t>(g.length * rate));
@@ -345,23 +347,30 @@ Sound FarFall(int rate) {
   return Mono(x);
 }
 
+// Loudest first: the explosion, then the rocket and the vehicles, the
+// guns, the hits and cries. Budgets: the AK-47 fires every 2 ticks (168 ms),
+// the PK every tick with its sound every other one and the player's hurt
+// on the same channel, a hit on an enemy every tick under the PK, an
+// explosion's rocket or shell follows the launch within half a second, a
+// wreck's blast the explosion that made it, the clear jingle the wreck, and
+// a thrown grenade's explosion shares its tick with the weapon menu's key.
 constexpr Effect kBattle[] = {
-    {"gun.wav", 11025, 8, 1.2, Ak47},
-    {"m700.wav", 22050, 16, 1.1, M700},
-    {"p220.wav", 11025, 8, 4.5, P220},
-    {"gun2.wav", 11025, 8, 1.5, Pk},
-    {"rpg.wav", 22050, 8, 1.5, Rpg},
-    {"sensya.wav", 11025, 8, 2.5, Cannon},
-    {"bom.wav", 22050, 16, 2.5, Explosion},
-    {"track.wav", 44100, 16, 3.0, Wreck},
-    {"reload.wav", 11025, 8, 3.0, Reload},
-    {"miss.wav", 11025, 8, 4.0, Miss1},
-    {"miss2.wav", 22050, 8, 4.0, Miss2},
-    {"miss3.wav", 11025, 16, 3.5, Miss3},
-    {"damage2.wav", 11025, 8, 1.5, PlayerHurt},
-    {"damage.wav", 11025, 8, 3.0, EnemyHurt},
-    {"die.wav", 11025, 8, 2.0, NearCry},
-    {"down.wav", 11025, 8, 5.0, FarFall},
+    {"bom.wav", 4, 0.5, 5.5, Explosion},
+    {"track.wav", 3, 0.8, 6.5, Wreck},
+    {"rpg.wav", 3, 0.45, 5.5, Rpg},
+    {"sensya.wav", 3, 0.6, 5.0, Cannon},
+    {"m700.wav", 2, 0.3, 3.5, M700},
+    {"gun.wav", 2, 0.16, 3.5, Ak47},
+    {"gun2.wav", 1, 0.1, 4.0, Pk},
+    {"p220.wav", 2, 0.16, 4.0, P220},
+    {"reload.wav", 2, 0.9, 9.0, Reload},
+    {"miss.wav", 4, 0.25, 9.0, Miss1},
+    {"miss2.wav", 4, 0.3, 9.0, Miss2},
+    {"miss3.wav", 4, 0.3, 9.0, Miss3},
+    {"damage2.wav", 1, 0.14, 7.0, PlayerHurt},
+    {"damage.wav", 3, 0.075, 7.5, EnemyHurt},
+    {"die.wav", 3, 0.3, 7.0, NearCry},
+    {"down.wav", 0, 0.3, 7.0, FarFall},
 };
 
 }  // namespace

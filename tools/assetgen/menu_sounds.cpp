@@ -316,25 +316,30 @@ Sound Defeat(int rate) {
   return Stereo(left, right);
 }
 
+// Jingles under the battle sounds, menu blips under those. Budgets: a row
+// of purchases clicks every 2 ticks, a choice label and the weapon menu's
+// pages every tick, the result screen opens 20 ticks after the clear, the
+// first fight starts as the run's jingle plays and a first-aid kit sits
+// between the PK's shots.
 constexpr Effect kMenu[] = {
-    {"1.wav", 11025, 8, 4.0, Chime},
-    {"start.wav", 11025, 8, 3.0, GameStart},
-    {"c.wav", 11025, 8, 6.0, DifficultyKey},
-    {"key.wav", 11025, 8, 8.0, Touch},
-    {"key2.wav", 11025, 8, 6.0, ShopStep},
-    {"key3.wav", 11025, 8, 5.0, Choose},
-    {"menu.wav", 11025, 8, 6.0, MenuOpen},
-    {"soubi.wav", 11025, 8, 3.0, Equip},
-    {"no.wav", 11025, 8, 7.0, Refuse},
-    {"buy.wav", 22050, 16, 2.0, Buy},
-    {"back.wav", 11025, 8, 5.0, Leave},
-    {"kaifuku.wav", 11025, 8, 2.5, Heal},
-    {"broke.wav", 11025, 8, 3.0, UsedUp},
-    {"start3.wav", 22050, 8, 3.0, NewRun},
-    {"start2.wav", 11025, 16, 3.0, NextMission},
-    {"mid.wav", 11025, 16, 2.0, Tally},
-    {"clear.wav", 22050, 16, 3.0, Victory},
-    {"gameover.wav", 44100, 16, 7.5, Defeat},
+    {"1.wav", 0, 0.3, 13.0, Chime},
+    {"start.wav", 0, 0.6, 9.0, GameStart},
+    {"c.wav", 0, 0.08, 14.0, DifficultyKey},
+    {"key.wav", 0, 0.08, 16.0, Touch},
+    {"key2.wav", 0, 0.15, 14.0, ShopStep},
+    {"key3.wav", 4, 0.075, 12.0, Choose},
+    {"menu.wav", 0, 0.07, 14.0, MenuOpen},
+    {"soubi.wav", 0, 0.1, 11.0, Equip},
+    {"no.wav", 0, 0.25, 14.0, Refuse},
+    {"buy.wav", 0, 0.15, 11.0, Buy},
+    {"back.wav", 0, 0.22, 12.0, Leave},
+    {"kaifuku.wav", 1, 0.25, 10.0, Heal},
+    {"broke.wav", 3, 0.45, 11.0, UsedUp},
+    {"start3.wav", 3, 1.0, 8.0, NewRun},
+    {"start2.wav", 3, 1.0, 8.0, NextMission},
+    {"mid.wav", 3, 1.2, 9.0, Tally},
+    {"clear.wav", 3, 1.0, 7.0, Victory},
+    {"gameover.wav", 2, 1.6, 11.0, Defeat},
 };
 
 }  // namespace

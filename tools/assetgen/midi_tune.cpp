@@ -96,20 +96,17 @@ struct Note {
   int key, velocity;
 };
 
-// A lone horn over strings in D minor: two four-bar phrases after a bar of
-// drum roll, the second rising and falling back, ending on a long low D.
+// A lone horn over strings in D minor: one four-bar phrase over an opening
+// roll, rising and falling back to a low D that dies away in the last bar.
+// A game-over theme, not a piece: about twelve seconds.
 constexpr Note kMelody[] = {
-    {2, 0, 2, 69, 78},   {2, 2, 1, 74, 84},   {2, 3, 1, 72, 76},
-    {3, 0, 1.5, 70, 80}, {3, 1.5, 0.5, 69, 70}, {3, 2, 2, 65, 72},
-    {4, 0, 1, 67, 74},   {4, 1, 1, 70, 78},   {4, 2, 1.5, 74, 86}, {4, 3.5, 0.5, 72, 74},
-    {5, 0, 2, 69, 80},   {5, 2, 1, 64, 70},   {5, 3, 1, 73, 78},
-    {6, 0, 2, 74, 88},   {6, 2, 1, 77, 96},   {6, 3, 1, 76, 86},
-    {7, 0, 1.5, 74, 84}, {7, 1.5, 0.5, 70, 74}, {7, 2, 2, 67, 76},
-    {8, 0, 1, 64, 72},   {8, 1, 1, 67, 74},   {8, 2, 1, 65, 70}, {8, 3, 1, 64, 66},
-    {9, 0, 7.5, 62, 70},
+    {1, 0, 2, 69, 78},   {1, 2, 1, 74, 84},     {1, 3, 1, 72, 76},
+    {2, 0, 1.5, 74, 86}, {2, 1.5, 0.5, 70, 74}, {2, 2, 2, 67, 76},
+    {3, 0, 1, 64, 72},   {3, 1, 1, 67, 74},     {3, 2, 1, 65, 70}, {3, 3, 1, 64, 66},
+    {4, 0, 3, 62, 70},
 };
 
-// Each bar's chord for the strings (and the choir in the second phrase)
+// Each bar's chord for the strings (and the choir after the first bar)
 // and the bass's root.
 struct Bar {
   int keys[4];
@@ -117,17 +114,14 @@ struct Bar {
 };
 constexpr Bar kChords[] = {
     {{50, 57, 62, 65}, 38},  // 1 Dm
-    {{53, 57, 62, 65}, 38},  // 2 Dm
-    {{53, 58, 62, 65}, 34},  // 3 Bb
-    {{55, 58, 62, 67}, 31},  // 4 Gm
-    {{52, 57, 61, 64}, 33},  // 5 A
-    {{53, 57, 62, 65}, 38},  // 6 Dm
-    {{55, 58, 62, 67}, 34},  // 7 Gm over Bb
-    {{52, 55, 61, 64}, 33},  // 8 A7
-    {{50, 57, 62, 65}, 38},  // 9 Dm
-    {{50, 57, 62, 65}, 38},  // 10 Dm, held to the end
+    {{55, 58, 62, 67}, 34},  // 2 Gm over Bb
+    {{52, 55, 61, 64}, 33},  // 3 A7
+    {{50, 57, 62, 65}, 38},  // 4 Dm, dying away
 };
-constexpr int kBars = 10;
+constexpr int kBars = 4;
+// The last bar's notes end a beat before the music does, so it stops on
+// their release rather than cutting them.
+constexpr double kLastBeats = 3;
 
 void Roll(Track& t, int channel, int key, uint32_t from, uint32_t length, int v0, int v1) {
   const uint32_t step = kTicksPerBeat / 6;
@@ -141,9 +135,8 @@ std::string Tune() {
   Track conductor, music;
   conductor.Name("Game over");
   conductor.Meta(0, 0x58, {4, 2, 24, 8});
-  conductor.Tempo(0, 70);
-  conductor.Tempo(At(9, 0), 64);
-  conductor.Tempo(At(10, 0), 56);
+  conductor.Tempo(0, 80);
+  conductor.Tempo(At(kBars, 0), 72);
 
   for (int part = kHorn; part <= kChoir; ++part) {
     music.Program(part, kProgram[part]);
@@ -159,25 +152,24 @@ std::string Tune() {
   for (int bar = 1; bar <= kBars; ++bar) {
     const Bar& b = kChords[bar - 1];
     const bool last = bar == kBars;
-    const uint32_t length = Beats(kBeatsPerBar) - (last ? 0 : 8);
+    const uint32_t length = last ? Beats(kLastBeats) : Beats(kBeatsPerBar) - 8;
     for (int key : b.keys) music.Note(At(bar, 0), length, kStrings, key, bar == 1 ? 50 : 64);
-    if (bar >= 6) {
+    if (bar >= 2) {
       for (int key : b.keys) music.Note(At(bar, 0), length, kChoir, key + 12, 56);
     }
     music.Note(At(bar, 0), length, kBass, b.bass, 80);
     if (bar % 2 == 0 && !last) music.Note(At(bar, 0), Beats(1), kTimpani, b.bass + 12 * (b.bass < 36), 74);
   }
   // The strings swell out of the opening roll; everything dies away in the last bar.
-  for (int i = 0; i <= 16; ++i) {
-    music.Control(At(1, i / 4.0), kStrings, 11, 60 + 4 * i);
-    for (int part : {kHorn, kStrings, kChoir}) music.Control(At(10, i / 4.0), part, 11, 124 - 6 * i);
+  for (int i = 0; i <= 12; ++i) {
+    music.Control(At(1, i / 4.0), kStrings, 11, 76 + 4 * i);
+    for (int part : {kHorn, kStrings, kChoir}) music.Control(At(kBars, i / 4.0), part, 11, 124 - 8 * i);
   }
-  Roll(music, kTimpani, 38, At(1, 0), Beats(3.5), 30, 90);
-  Roll(music, kDrums, 38, At(1, 0), Beats(3.5), 20, 60);
-  Roll(music, kTimpani, 38, At(10, 0), Beats(3), 70, 25);
-  music.Note(At(10, 3.5), Beats(0.5), kTimpani, 38, 60);
+  Roll(music, kTimpani, 38, At(1, 0), Beats(1.5), 40, 84);
+  Roll(music, kDrums, 38, At(1, 0), Beats(1.5), 24, 56);
+  Roll(music, kTimpani, 38, At(kBars, 0), Beats(2.5), 70, 25);
 
-  const uint32_t end = At(kBars + 1, 1);
+  const uint32_t end = At(kBars, kBeatsPerBar);
   std::string file = "MThd" + Track::Word(6);
   file += {0, 1, 0, 2, static_cast<char>(kTicksPerBeat >> 8), static_cast<char>(kTicksPerBeat & 0xFF)};
   file += conductor.Chunk(end);

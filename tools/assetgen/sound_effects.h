@@ -7,10 +7,16 @@
 
 namespace assetgen {
 
+// Every sound is made and written at the mixer's full rate, 16 bits.
+constexpr int kSoundRate = 44100, kSoundBits = 16;
+
 struct Effect {
   const char* file;
-  int rate;        // 11025, 22050 or 44100: the mixer converts by whole factors only
-  int bits;        // 8 or 16
+  int channel;     // the mixer channel the game plays it on
+  // Seconds: the quickest the game asks for it again on that channel (or
+  // for what follows it there); a sound that outlasts it makes the next
+  // one wait. Its tail is faded out to end within it.
+  double budget;
   double peak_db;  // how far the loudest sample stays below full scale
   Sound (*make)(int rate);
 };

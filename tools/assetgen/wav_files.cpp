@@ -13,10 +13,10 @@ namespace assetgen {
 
 namespace {
 
-// The game mixes at 8 bits: below one and a half steps of that a tail is
-// only noise.
-constexpr double kTailFloor = 1.5 / 127.0;
-constexpr double kFadeIn = 0.0015, kFadeOut = 0.008, kTailMargin = 0.005;
+// A tail is cut once it has stayed under -46 dBFS, below the 8 bits the
+// game mixes at, for as long as the fade-out that ends it.
+constexpr double kTailFloor = 0.005;
+constexpr double kFadeIn = 0.0015, kFadeOut = 0.02, kTailMargin = kFadeOut;
 constexpr double kRumbleHz = 20.0;
 const double kMostPeak = std::pow(10.0, -1.0 / 20.0);
 
