@@ -96,7 +96,7 @@ template <typename HostT>
 int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
             const kv::GamePaths& paths) {
   kv::SoundSystem sound;
-  auto game = std::make_unique<kv::Game>(form, sound, paths);
+  auto game = kv::MakeGame(form, sound, paths);
   if (options.seed_given) {
     game->rng.Seed(options.seed);
     game->seeded = true;
