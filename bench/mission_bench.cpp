@@ -26,7 +26,7 @@ struct BenchGame {
     std::string pattern = (std::filesystem::temp_directory_path() / "kv-bench-XXXXXX").string();
     save_dir = mkdtemp(pattern.data());
     form.SetHost(&host);
-    game = std::make_unique<kv::Game>(form, sound, kv::GamePaths{KV_GAME_DIR, save_dir});
+    game = kv::MakeGame(form, sound, kv::GamePaths{KV_GAME_DIR, save_dir});
     game->rng.Seed(1);
     game->seeded = true;
     kv::BindHandlers(*game);

@@ -117,7 +117,7 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
     if (!sound_log) return Fail(2, "cannot write " + options.sound_log_path);
     sound.log = sound_log.get();
   }
-  auto game = std::make_unique<kv::Game>(form, sound, paths);
+  auto game = kv::MakeGame(form, sound, paths);
   if (options.seed_given) {
     game->rng.Seed(options.seed);
     game->seeded = true;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "base/game_state.h"
+#include "base/hand_offs.h"
 #include "base/random.h"
 #include "base/shown_texts.h"
 #include "platform/bitmap.h"
@@ -49,6 +50,7 @@ struct Game : GameState {
   Bitmap pictures[kPictureSlots];
   Bitmap man_frames[kFrameKinds][kFramesPerKind];
   SoundSystem& sound;
+  HandOffs hand_offs;  // filled in by the floors above (MakeGame)
   // The language the player reads; the state keeps the originals.
   ShownTexts shown;
   // Why my.dat must not be written (it could be neither read nor kept aside);

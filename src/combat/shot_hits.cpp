@@ -202,4 +202,11 @@ int EnemyShotDamage(Game& g, int origin_y, int target_x) {
   return dmg;
 }
 
+void InstallShotRules(Game& g) {
+  g.hand_offs.shot_hit_test = ShotHitTest;
+  g.hand_offs.explode = Explode;
+  g.hand_offs.enemy_shot_damage = EnemyShotDamage;
+  g.hand_offs.damage = Damage;
+}
+
 }  // namespace kv

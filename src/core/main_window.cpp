@@ -4,6 +4,7 @@
 
 #include "base/game.h"
 #include "base/game_texts.h"
+#include "combat/shot_hits.h"
 #include "core/frame_loop.h"
 #include "core/input.h"
 #include "core/mission_start.h"
@@ -13,6 +14,7 @@
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "scene/effect_table.h"
 #include "sound/sound.h"
 
 namespace kv {
@@ -57,6 +59,13 @@ bool CutSpriteFrames(Game& g, std::string* error) {
 }
 
 }  // namespace
+
+std::unique_ptr<Game> MakeGame(Form& form, SoundSystem& sound, GamePaths paths) {
+  auto g = std::make_unique<Game>(form, sound, std::move(paths));
+  InstallShotRules(*g);
+  InstallMusicCaptions(*g);
+  return g;
+}
 
 void BindHandlers(Game& g) {
   Form& f = g.form;

@@ -1,11 +1,15 @@
 #pragma once
+#include <memory>
 #include <string>
+
+#include "base/game.h"
 
 namespace kv {
 
-struct Game;
-
 // Wires the window's controls and timer to the game's handlers.
+// A new game on the window and sound system given, with the hand-offs of the
+// floors above the effect pass and the music filled in. Every game is made here.
+std::unique_ptr<Game> MakeGame(Form& form, SoundSystem& sound, GamePaths paths);
 void BindHandlers(Game& g);
 // Start-up; false with *error naming the file when a required picture is missing.
 bool FormCreate(Game& g, std::string* error);

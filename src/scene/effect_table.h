@@ -8,6 +8,9 @@ class Canvas;
 
 // What an effect slot holds: texts and popups, explosion and impact
 // visuals, and shots in flight (the kinds from 255 up).
+// Explosions and the whizz of a near miss share one sound channel.
+constexpr int kShotSoundChannel = 4;
+
 enum EffectKind : int {
   kBanner = 4,        // a centred message that ages at half speed
   kMusicTitle = 6,    // the title of the tune starting to play
@@ -35,6 +38,8 @@ enum EffectKind : int {
 // Places a text or explosion effect at view point (x, y). Refused (the
 // cursor still advances) when the next slot holds a live banner.
 void SpawnText(Game& g, int x, int y, int kind, const std::string& text);
+// Hands the music the way to show a new tune's caption (bottom left, kMusicTitle).
+void InstallMusicCaptions(Game& g);
 // Places a shot from origin to target; overwrites whatever the slot holds.
 void SpawnShot(Game& g, int origin_x, int origin_y, int target_x, int target_y, int kind);
 void ClearEffects(Game& g);

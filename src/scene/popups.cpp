@@ -109,4 +109,10 @@ void StepMusicTitle(Game& g, EffectStep& s) {
   }
 }
 
+void InstallMusicCaptions(Game& g) {
+  g.hand_offs.music_caption = [](Game& game, const std::string& sjis) {
+    SpawnText(game, -200, 390, kMusicTitle, sjis);
+  };
+}
+
 }  // namespace kv

@@ -1,8 +1,6 @@
 #include <string>
 
 #include "base/game.h"
-#include "combat/damage.h"
-#include "combat/shot_hits.h"
 #include "platform/canvas.h"
 #include "scene/effect_kinds.h"
 #include "scene/effect_table.h"
@@ -85,9 +83,9 @@ void StepEnemyShot(Game& g, EffectStep& s) {
   StraightTracer(g, s.slot, 3);
   if (active <= 5) return;
   EndEffect(g, s.slot);
-  const int dmg = EnemyShotDamage(g, e.OriginY[s.slot], e.TargetX[s.slot]);
+  const int dmg = g.hand_offs.enemy_shot_damage(g, e.OriginY[s.slot], e.TargetX[s.slot]);
   if (dmg > 0) {
-    Damage(g, 0, dmg);
+    g.hand_offs.damage(g, 0, dmg);
   } else {
     MissSound(g);
   }
@@ -101,7 +99,7 @@ void StepShell(Game& g, EffectStep& s) {
   StraightTracer(g, s.slot, 10);
   if (e.Active[s.slot] <= 11) return;
   EndEffect(g, s.slot);
-  Explode(g, g.WorldX(e.TargetX[s.slot]), e.TargetY[s.slot], 2);
+  g.hand_offs.explode(g, g.WorldX(e.TargetX[s.slot]), e.TargetY[s.slot], 2);
 }
 
 void StepRocket(Game& g, EffectStep& s) {
@@ -116,7 +114,7 @@ void StepRocket(Game& g, EffectStep& s) {
   MoveShot(g, s.slot, m);
   if (e.Active[s.slot] < 11) return;
   EndEffect(g, s.slot);
-  Explode(g, g.WorldX(m.tx), e.TargetY[s.slot], 1);
+  g.hand_offs.explode(g, g.WorldX(m.tx), e.TargetY[s.slot], 1);
 }
 
 void StepBullet(Game& g, EffectStep& s) {
@@ -132,7 +130,7 @@ void StepBullet(Game& g, EffectStep& s) {
   const int flight = (400 - e.TargetY[s.slot]) / 30 + 1;
   if (e.Active[s.slot] <= flight) return;
   EndEffect(g, s.slot);
-  ShotHitTest(g, m.tx, e.TargetY[s.slot]);
+  g.hand_offs.shot_hit_test(g, m.tx, e.TargetY[s.slot]);
 }
 
 void StepGrenade(Game& g, EffectStep& s) {
@@ -151,7 +149,7 @@ void StepGrenade(Game& g, EffectStep& s) {
   if (e.Active[s.slot] <= flight) return;
   EndEffect(g, s.slot);
   PlayWave(g, kShotSoundChannel, "bom.wav");
-  Explode(g, g.WorldX(m.tx), e.TargetY[s.slot], 0);
+  g.hand_offs.explode(g, g.WorldX(m.tx), e.TargetY[s.slot], 0);
 }
 
 }  // namespace kv

@@ -8,7 +8,6 @@
 #include "platform/files.h"
 #include "platform/music_synth.h"
 #include "platform/text.h"
-#include "scene/effect_table.h"
 #include "sound/mixer_error.h"
 
 namespace kv {
@@ -208,7 +207,7 @@ void PlayMusic(Game& g, const char* file) {
   MidiLoadFile(g, g.paths.Data(file), 0);
   MidiPlay(g, 2, 0, 0);
   for (const MusicTitle& t : kMusicTitles) {
-    if (std::strcmp(t.file, file) == 0) SpawnText(g, -200, 390, kMusicTitle, GameText(t.caption));
+    if (std::strcmp(t.file, file) == 0) g.hand_offs.music_caption(g, GameText(t.caption));
   }
 }
 

@@ -16,18 +16,20 @@ namespace fs = std::filesystem;
 
 // The layers, bottom up, and the folders each may include besides its own.
 // Every arrow points down: platform knows no game code; base holds the state
-// record, the tables and the Game object; scene, combat, meta and sound work
-// on the game and call one another through the operations the game names;
-// core runs the window, the frame loop, the input and the screen flow;
-// main.cpp (at the top) may include anything.
+// record, the tables and the Game object; sound plays what the game asks;
+// meta keeps the log, the saves and the shop's list; scene runs the effect
+// pass; combat owns what a shot does when it lands, and the rest of the
+// fight; core runs the window, the frame loop, the input and the screen flow;
+// main.cpp (at the top) may include anything. Where a floor must let one
+// above it act, it calls a hand-off of the Game (base/hand_offs.h).
 const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"platform", {}},
     {"base", {"platform"}},
-    {"scene", {"platform", "base", "combat", "meta", "sound"}},
-    {"combat", {"platform", "base", "scene", "meta", "sound"}},
-    {"meta", {"platform", "base", "scene", "combat", "sound"}},
-    {"sound", {"platform", "base", "scene", "combat", "meta"}},
-    {"core", {"platform", "base", "scene", "combat", "meta", "sound"}},
+    {"sound", {"platform", "base"}},
+    {"meta", {"platform", "base", "sound"}},
+    {"scene", {"platform", "base", "sound", "meta"}},
+    {"combat", {"platform", "base", "sound", "meta", "scene"}},
+    {"core", {"platform", "base", "sound", "meta", "scene", "combat"}},
 };
 
 // Platform headers that belong to the hosts and the drawing code: only
@@ -86,6 +88,10 @@ TEST(Layering, TheRulesCatchAnArrowUpAndAPlatformInternal) {
       {"core/autoplay.cpp", "#include \"platform/hosts.h\"\n", true},
       {"meta/shop.cpp", "#include \"core/mission_start.h\"\n", true},
       {"base/game.cpp", "#include \"sound/sound.h\"\n", true},
+      {"combat/hud.cpp", "#include \"scene/effect_table.h\"\n#include \"meta/shop.h\"\n", false},
+      {"scene/shots.cpp", "#include \"combat/shot_hits.h\"\n", true},
+      {"sound/sound.cpp", "#include \"scene/effect_table.h\"\n", true},
+      {"meta/message_log.cpp", "#include \"scene/effect_table.h\"\n", true},
       {"platform/form.cpp", "#include \"base/game.h\"\n", true},
       {"scene/shots.cpp", "#include <SDL.h>\n", true},
   };

@@ -47,7 +47,7 @@ TEST(SaveGuard, UnreadableSaveIsKeptAsideNeverOverwritten) {
     HeadlessHost host(form);
     form.SetHost(&host);
     SoundSystem sound;
-    auto g = std::make_unique<Game>(form, sound, first.g().paths);
+    auto g = MakeGame(form, sound, first.g().paths);
     BindHandlers(*g);
     std::string error;
     ASSERT_TRUE(FormCreate(*g, &error)) << error;

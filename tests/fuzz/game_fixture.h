@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/game.h"
+#include "core/main_window.h"
 #include "platform/hosts.h"
 #include "sound/sound.h"
 
@@ -27,8 +28,8 @@ inline Game& FuzzGame() {
   static Form form;
   static HeadlessHost host(form);
   static SoundSystem sound;  // after the host: its mixer plays on the host's device
-  static Game game(form, sound, GamePaths{folder.path, folder.path});
-  return game;
+  static const std::unique_ptr<Game> game = MakeGame(form, sound, GamePaths{folder.path, folder.path});
+  return *game;
 }
 
 }  // namespace kv::fuzz

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/main_window.h"
 #include "platform/files.h"
 #include "platform/hosts.h"
 #include "platform/text.h"
@@ -232,7 +233,8 @@ TEST(NameList, MissingOrShortNameListIsAnError) {
   Form form;
   HeadlessHost host(form);
   SoundSystem sound;
-  Game g(form, sound, GamePaths{dir, dir});
+  const auto game = MakeGame(form, sound, GamePaths{dir, dir});
+  Game& g = *game;
   WriteFile(g.paths.SaveFile(), DistinctSave());
 
   std::string error;

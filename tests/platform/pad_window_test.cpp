@@ -83,7 +83,8 @@ int PlayWithAVirtualPad(const std::string& display) {
   options.pause_on_focus_loss = true;
   SdlHost host(form, options);
   SoundSystem sound;
-  Game g(form, sound, GamePaths{test::GameDir(), test::MakeTempDir()});
+  const auto game = MakeGame(form, sound, GamePaths{test::GameDir(), test::MakeTempDir()});
+  Game& g = *game;
   g.rng.Seed(1);
   g.seeded = true;
   BindHandlers(g);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/game.h"
+#include "core/main_window.h"
 #include "platform/hosts.h"
 #include "platform/music_synth.h"
 #include "platform/virtual_audio.h"
@@ -40,7 +41,7 @@ class SoundTest : public ::testing::Test {
     std::ofstream(dir_ + "/dat/" + name, std::ios::binary) << bytes;
   }
   Game& Start() {
-    game_ = std::make_unique<Game>(form_, sound_, GamePaths{dir_, dir_});
+    game_ = MakeGame(form_, sound_, GamePaths{dir_, dir_});
     OpenSoundSlots(*game_);
     MidiSetDevice(*game_, -1, 0);
     return *game_;

@@ -19,7 +19,7 @@ std::string GameDir() { return KV_GAME_DIR; }
 
 TestGame::TestGame(bool start, std::uint32_t seed) : save_dir_(MakeTempDir()) {
   form_.SetHost(&host_);
-  game_ = std::make_unique<Game>(form_, sound_, GamePaths{GameDir(), save_dir_});
+  game_ = MakeGame(form_, sound_, GamePaths{GameDir(), save_dir_});
   game_->rng.Seed(seed);
   game_->seeded = true;
   BindHandlers(*game_);
