@@ -72,7 +72,7 @@ TEST(SaveGuard, SaveFarTooLargeIsRenamedAsideUnread) {
   HeadlessHost host(form);
   form.SetHost(&host);
   SoundSystem sound;
-  auto g = std::make_unique<Game>(form, sound, first.g().paths);
+  auto g = MakeGame(form, sound, first.g().paths);
   BindHandlers(*g);
   std::string error;
   testing::internal::CaptureStderr();
