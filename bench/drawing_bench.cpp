@@ -1,10 +1,10 @@
 // The drawing operations a mission tick is made of.
 #include <benchmark/benchmark.h>
 
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/glyph_atlas.h"
-#include "platform/text.h"
+#include "platform/draw/bitmap.h"
+#include "platform/draw/canvas.h"
+#include "platform/draw/glyph_atlas.h"
+#include "platform/files/text.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "combat/shot_hits.h"
 #include "core/frame_loop.h"
 #include "core/main_window.h"
-#include "platform/hosts.h"
+#include "platform/host/hosts.h"
 #include "sound/sound.h"
 #include "support/allocation_count.h"
 #include "support/busy_fight.h"

@@ -15,9 +15,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/music_synth.h"
-#include "platform/sdl_audio.h"
-#include "platform/virtual_audio.h"
+#include "platform/audio/music_synth.h"
+#include "platform/audio/sdl_audio.h"
+#include "platform/audio/virtual_audio.h"
 #include "sound/mixer.h"
 #include "support/allocation_count.h"
 

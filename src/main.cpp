@@ -15,9 +15,9 @@
 #include "core/main_window.h"
 #include "core/state_dump.h"
 #include "core/window_settings.h"
-#include "platform/files.h"
-#include "platform/hosts.h"
-#include "platform/stop_signals.h"
+#include "platform/files/files.h"
+#include "platform/host/hosts.h"
+#include "platform/host/stop_signals.h"
 #include "sound/sound.h"
 
 namespace {

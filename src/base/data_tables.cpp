@@ -1,7 +1,7 @@
 #include "base/data_tables.h"
 
 #include "base/game.h"
-#include "platform/text.h"
+#include "platform/files/text.h"
 
 namespace kv {
 

@@ -5,9 +5,9 @@
 #include "base/hand_offs.h"
 #include "base/random.h"
 #include "base/shown_texts.h"
-#include "platform/bitmap.h"
-#include "platform/form.h"
-#include "platform/host.h"
+#include "platform/draw/bitmap.h"
+#include "platform/host/form.h"
+#include "platform/host/host.h"
 
 namespace kv {
 

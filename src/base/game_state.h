@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/colour.h"
+#include "platform/draw/colour.h"
 
 namespace kv {
 

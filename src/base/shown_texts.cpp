@@ -4,8 +4,8 @@
 
 #include "base/game.h"
 #include "base/game_texts.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/files/text.h"
 
 namespace kv {
 

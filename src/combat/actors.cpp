@@ -10,8 +10,8 @@
 
 #include "base/data_tables.h"
 #include "base/game.h"
-#include "platform/canvas.h"
-#include "platform/text.h"
+#include "platform/draw/canvas.h"
+#include "platform/files/text.h"
 #include "scene/effect_table.h"
 #include "sound/sound.h"
 

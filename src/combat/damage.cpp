@@ -11,7 +11,7 @@
 #include "base/saturating.h"
 #include "meta/message_log.h"
 #include "meta/shop.h"
-#include "platform/text.h"
+#include "platform/files/text.h"
 #include "scene/effect_table.h"
 #include "sound/sound.h"
 

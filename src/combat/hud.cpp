@@ -13,8 +13,8 @@
 #include "base/game.h"
 #include "base/game_texts.h"
 #include "combat/weapons.h"
-#include "platform/canvas.h"
-#include "platform/text.h"
+#include "platform/draw/canvas.h"
+#include "platform/files/text.h"
 
 namespace kv {
 namespace {

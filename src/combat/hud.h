@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/colour.h"
+#include "platform/draw/colour.h"
 
 namespace kv {
 

@@ -10,7 +10,7 @@
 #include "base/game.h"
 #include "base/game_texts.h"
 #include "combat/damage.h"
-#include "platform/text.h"
+#include "platform/files/text.h"
 #include "scene/effect_table.h"
 #include "sound/sound.h"
 

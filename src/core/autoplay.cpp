@@ -6,7 +6,7 @@
 #include "base/data_tables.h"
 #include "base/game.h"
 #include "combat/weapons.h"
-#include "platform/text.h"
+#include "platform/files/text.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/text.h"
+#include "platform/files/text.h"
 
 namespace kv {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "core/window_settings.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace kv {
 

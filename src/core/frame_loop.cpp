@@ -14,8 +14,8 @@
 #include "combat/results.h"
 #include "combat/weapons.h"
 #include "core/screen_flow.h"
-#include "platform/canvas.h"
-#include "platform/text.h"
+#include "platform/draw/canvas.h"
+#include "platform/files/text.h"
 #include "scene/effect_table.h"
 
 namespace kv {

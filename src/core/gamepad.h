@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "platform/form.h"
-#include "platform/input_script.h"
+#include "platform/host/form.h"
+#include "platform/host/input_script.h"
 
 namespace kv {
 

@@ -11,8 +11,8 @@
 #include "meta/message_log.h"
 #include "meta/save_file.h"
 #include "meta/shop.h"
-#include "platform/canvas.h"
-#include "platform/text.h"
+#include "platform/draw/canvas.h"
+#include "platform/files/text.h"
 #include "sound/sound.h"
 
 namespace kv {

@@ -11,9 +11,9 @@
 #include "core/save_guard.h"
 #include "core/screen_flow.h"
 #include "meta/shop.h"
-#include "platform/canvas.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/draw/canvas.h"
+#include "platform/files/files.h"
+#include "platform/files/text.h"
 #include "scene/effect_table.h"
 #include "sound/sound.h"
 

@@ -8,7 +8,7 @@
 #include "combat/weapons.h"
 #include "core/main_window.h"
 #include "meta/message_log.h"
-#include "platform/canvas.h"
+#include "platform/draw/canvas.h"
 #include "scene/effect_table.h"
 #include "sound/sound.h"
 

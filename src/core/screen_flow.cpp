@@ -12,8 +12,8 @@
 #include "core/mission_start.h"
 #include "meta/message_log.h"
 #include "meta/shop.h"
-#include "platform/canvas.h"
-#include "platform/text.h"
+#include "platform/draw/canvas.h"
+#include "platform/files/text.h"
 #include "scene/effect_table.h"
 #include "sound/sound.h"
 

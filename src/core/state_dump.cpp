@@ -6,8 +6,8 @@
 #include <type_traits>
 
 #include "base/game.h"
-#include "platform/music_synth.h"
-#include "platform/text.h"
+#include "platform/audio/music_synth.h"
+#include "platform/files/text.h"
 #include "sound/sound.h"
 
 namespace kv {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace kv {
 

@@ -6,8 +6,8 @@
 #include "base/data_tables.h"
 #include "base/game.h"
 #include "base/saturating.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/files/text.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 #include "base/game.h"
 #include "base/game_texts.h"
 #include "meta/message_log.h"
-#include "platform/text.h"
+#include "platform/files/text.h"
 #include "sound/sound.h"
 
 namespace kv {

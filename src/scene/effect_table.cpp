@@ -5,7 +5,7 @@
 
 #include "base/game.h"
 #include "meta/message_log.h"
-#include "platform/canvas.h"
+#include "platform/draw/canvas.h"
 #include "scene/effect_kinds.h"
 
 namespace kv {

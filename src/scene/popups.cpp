@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "base/game.h"
-#include "platform/canvas.h"
+#include "platform/draw/canvas.h"
 #include "scene/effect_kinds.h"
 
 namespace kv {

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "base/game.h"
-#include "platform/canvas.h"
+#include "platform/draw/canvas.h"
 #include "scene/effect_kinds.h"
 #include "scene/effect_table.h"
 #include "sound/sound.h"

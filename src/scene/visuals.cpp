@@ -7,7 +7,7 @@
 
 #include "base/game.h"
 #include "base/saturating.h"
-#include "platform/canvas.h"
+#include "platform/draw/canvas.h"
 #include "scene/effect_kinds.h"
 
 namespace kv {

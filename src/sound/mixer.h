@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/wave_out.h"
+#include "platform/audio/wave_out.h"
 #include "sound/mixer_settings.h"
 #include "sound/wave_file.h"
 

@@ -5,9 +5,9 @@
 
 #include "base/game.h"
 #include "base/game_texts.h"
-#include "platform/files.h"
-#include "platform/music_synth.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/audio/music_synth.h"
+#include "platform/files/text.h"
 #include "sound/mixer_error.h"
 
 namespace kv {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/wave_out.h"
+#include "platform/audio/wave_out.h"
 
 namespace kv {
 

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "base/data_tables.h"
-#include "platform/canvas.h"
-#include "platform/text.h"
+#include "platform/draw/canvas.h"
+#include "platform/files/text.h"
 #include "support/test_game.h"
 
 namespace kv {

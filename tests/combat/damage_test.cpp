@@ -7,7 +7,7 @@
 
 #include "base/data_tables.h"
 #include "combat/actors.h"
-#include "platform/text.h"
+#include "platform/files/text.h"
 #include "support/test_game.h"
 
 namespace kv {

@@ -6,8 +6,8 @@
 
 #include "base/game.h"
 #include "combat/hud.h"
-#include "platform/canvas.h"
-#include "platform/text.h"
+#include "platform/draw/canvas.h"
+#include "platform/files/text.h"
 #include "support/test_game.h"
 
 namespace kv {

@@ -10,8 +10,8 @@
 #include "combat/damage.h"
 #include "combat/results.h"
 #include "core/screen_flow.h"
-#include "platform/canvas.h"
-#include "platform/text.h"
+#include "platform/draw/canvas.h"
+#include "platform/files/text.h"
 #include "support/test_game.h"
 
 namespace kv {

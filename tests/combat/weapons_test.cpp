@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/data_tables.h"
-#include "platform/text.h"
+#include "platform/files/text.h"
 #include "support/test_game.h"
 
 namespace kv {

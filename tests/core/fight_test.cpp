@@ -2,7 +2,7 @@
 
 #include "combat/actors.h"
 #include "core/input.h"
-#include "platform/text.h"
+#include "platform/files/text.h"
 #include "support/test_game.h"
 
 namespace kv {

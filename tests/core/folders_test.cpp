@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "core/folders.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/test_game.h"
 
 namespace kv {

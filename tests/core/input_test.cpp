@@ -8,7 +8,7 @@
 #include "core/input.h"
 #include "core/mission_start.h"
 #include "meta/save_file.h"
-#include "platform/text.h"
+#include "platform/files/text.h"
 #include "support/test_game.h"
 
 namespace kv {

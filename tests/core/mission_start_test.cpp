@@ -4,7 +4,7 @@
 
 #include "core/mission_start.h"
 #include "core/screen_flow.h"
-#include "platform/text.h"
+#include "platform/files/text.h"
 #include "support/test_game.h"
 
 namespace kv {

@@ -11,7 +11,7 @@
 #include "core/main_window.h"
 #include "core/save_guard.h"
 #include "meta/save_file.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/test_game.h"
 
 namespace kv {

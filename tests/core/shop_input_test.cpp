@@ -2,7 +2,7 @@
 
 #include "core/input.h"
 #include "meta/shop.h"
-#include "platform/text.h"
+#include "platform/files/text.h"
 #include "support/test_game.h"
 
 namespace kv {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/png_files.h"
+#include "platform/draw/png_files.h"
 #include "run_kv.h"
 
 namespace kv::e2e {

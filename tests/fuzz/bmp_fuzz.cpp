@@ -1,6 +1,6 @@
 // BMP pictures, loaded as the game loads them from cg/.
 #include "fuzz_target.h"
-#include "platform/bitmap.h"
+#include "platform/draw/bitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kv::Bitmap picture;

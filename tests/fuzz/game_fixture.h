@@ -6,7 +6,7 @@
 
 #include "base/game.h"
 #include "core/main_window.h"
-#include "platform/hosts.h"
+#include "platform/host/hosts.h"
 #include "sound/sound.h"
 
 namespace kv::fuzz {

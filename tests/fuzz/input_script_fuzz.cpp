@@ -1,7 +1,7 @@
 // Input scripts: whatever parses, prints as lines that parse to the same events
 // (parse -> print -> parse).
 #include "fuzz_target.h"
-#include "platform/input_script.h"
+#include "platform/host/input_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kv;

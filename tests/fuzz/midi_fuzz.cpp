@@ -2,7 +2,7 @@
 // synthesiser sees it: a file passes only when its header and every track
 // it announces lie whole inside it.
 #include "fuzz_target.h"
-#include "platform/music_synth.h"
+#include "platform/audio/music_synth.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fuzz_target.h"
-#include "platform/soundfont_file.h"
+#include "platform/audio/soundfont_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kv;

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "core/main_window.h"
-#include "platform/files.h"
-#include "platform/hosts.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/host/hosts.h"
+#include "platform/files/text.h"
 #include "sound/sound.h"
 #include "support/test_game.h"
 

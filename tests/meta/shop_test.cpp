@@ -9,7 +9,7 @@
 #include "base/data_tables.h"
 #include "core/screen_flow.h"
 #include "meta/message_log.h"
-#include "platform/text.h"
+#include "platform/files/text.h"
 #include "support/test_game.h"
 
 namespace kv {

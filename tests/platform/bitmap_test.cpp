@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/bitmap.h"
-#include "platform/files.h"
+#include "platform/draw/bitmap.h"
+#include "platform/files/files.h"
 #include "support/test_game.h"
 
 namespace kv {

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/text.h"
+#include "platform/draw/bitmap.h"
+#include "platform/draw/canvas.h"
+#include "platform/files/text.h"
 
 namespace kv {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/form.h"
-#include "platform/text.h"
+#include "platform/host/form.h"
+#include "platform/files/text.h"
 
 namespace kv {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/bitmap.h"
-#include "platform/hosts.h"
-#include "platform/png_files.h"
-#include "platform/text.h"
+#include "platform/draw/bitmap.h"
+#include "platform/host/hosts.h"
+#include "platform/draw/png_files.h"
+#include "platform/files/text.h"
 #include "support/test_game.h"
 
 namespace kv {

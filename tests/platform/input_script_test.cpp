@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/input_script.h"
+#include "platform/host/input_script.h"
 
 namespace kv {
 namespace {

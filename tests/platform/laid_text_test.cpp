@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/laid_text.h"
-#include "platform/text.h"
+#include "platform/draw/bitmap.h"
+#include "platform/draw/canvas.h"
+#include "platform/draw/laid_text.h"
+#include "platform/files/text.h"
 
 namespace kv {
 namespace {

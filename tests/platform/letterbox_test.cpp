@@ -1,4 +1,4 @@
-#include "platform/letterbox.h"
+#include "platform/host/letterbox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/music_synth.h"
+#include "platform/audio/music_synth.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/test_game.h"
 
 namespace kv {

@@ -14,7 +14,7 @@
 #include "base/game.h"
 #include "core/gamepad.h"
 #include "core/main_window.h"
-#include "platform/hosts.h"
+#include "platform/host/hosts.h"
 #include "sound/sound.h"
 #include "support/test_game.h"
 

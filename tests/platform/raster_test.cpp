@@ -4,10 +4,10 @@
 #include <random>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
-#include "platform/pixels.h"
-#include "platform/raster.h"
+#include "platform/draw/bitmap.h"
+#include "platform/draw/canvas.h"
+#include "platform/draw/pixels.h"
+#include "platform/draw/raster.h"
 #include "support/golden.h"
 
 namespace kv {

@@ -1,7 +1,7 @@
 // The real SDL audio device under SDL's disk driver, which plays in real
 // time into a file: what the mixer hands over is heard whole, whatever the
 // pauses between sounds and however long the game thread stalls.
-#include "platform/sdl_audio.h"
+#include "platform/audio/sdl_audio.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

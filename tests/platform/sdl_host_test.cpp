@@ -4,7 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/hosts.h"
+#include "platform/host/hosts.h"
+#include "platform/host/sdl_keys.h"
 
 namespace kv {
 namespace {

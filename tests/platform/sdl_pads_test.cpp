@@ -1,4 +1,4 @@
-#include "platform/sdl_pads.h"
+#include "platform/host/sdl_pads.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "meta/message_log.h"
-#include "platform/text.h"
+#include "platform/files/text.h"
 #include "scene_fixture.h"
 
 namespace kv::test {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/game.h"
-#include "platform/canvas.h"
+#include "platform/draw/canvas.h"
 #include "scene/effect_table.h"
 #include "support/test_game.h"
 

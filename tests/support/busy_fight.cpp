@@ -3,7 +3,7 @@
 #include "base/game.h"
 #include "combat/actors.h"
 #include "core/mission_start.h"
-#include "platform/hosts.h"
+#include "platform/host/hosts.h"
 
 namespace kv::test {
 

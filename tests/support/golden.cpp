@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/bitmap.h"
-#include "platform/png_files.h"
+#include "platform/draw/bitmap.h"
+#include "platform/draw/png_files.h"
 
 namespace kv::test {
 

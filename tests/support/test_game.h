@@ -3,8 +3,8 @@
 #include <string>
 
 #include "base/game.h"
-#include "platform/form.h"
-#include "platform/hosts.h"
+#include "platform/host/form.h"
+#include "platform/host/hosts.h"
 #include "sound/sound.h"
 
 namespace kv::test {
