@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "support/virtual_display.h"
+
 namespace kv::e2e {
 
 struct RunResult {
@@ -16,20 +18,8 @@ struct RunResult {
 RunResult RunKv(const std::string& args, const std::string& env = "");
 RunResult RunKvWith(const std::string& environment, const std::string& args);
 
-// A virtual X display (Xvfb, 1024 x 768) for runs in a real window; it stops
-// when destroyed. name() is ":N", or empty when none could be started.
-class VirtualDisplay {
- public:
-  VirtualDisplay();
-  ~VirtualDisplay();
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-  const std::string& name() const { return name_; }
+using test::VirtualDisplay;
 
- private:
-  int pid_ = -1;
-  std::string name_;
-};
 std::string MakeTempDir();
 std::string Slurp(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);

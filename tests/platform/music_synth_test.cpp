@@ -75,15 +75,16 @@ TEST_F(Music, RefusedSoundfontsAndMusicAreNamedWithTheirReason) {
   const std::string short_midi = Put("short.mid", OneNoteMidi().substr(0, 30));
   MusicSynth music;
   music.SetSoundfont(cut);
-  music.SetDevice();
   testing::internal::CaptureStderr();
+  music.SetDevice();  // the soundfont loads from here on, and is named then
   EXPECT_FALSE(music.LoadFile(short_midi));
   EXPECT_FALSE(music.LoadFile(short_midi));
   EXPECT_FALSE(music.LoadFile(dir_ + "/none.mid"));
   const std::string told = testing::internal::GetCapturedStderr();
   const std::string line = "kv: no music: " + short_midi + " is not a whole Standard MIDI File\n";
-  EXPECT_EQ(told.substr(0, line.size()), line) << told;
-  EXPECT_EQ(told.find(short_midi, line.size()), std::string::npos) << told;
+  const std::size_t at = told.find(line);
+  ASSERT_NE(at, std::string::npos) << told;
+  EXPECT_EQ(told.find(short_midi, at + line.size()), std::string::npos) << told;
   EXPECT_EQ(told.find("none.mid"), std::string::npos) << told;
 }
 

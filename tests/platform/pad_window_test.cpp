@@ -17,40 +17,10 @@
 #include "platform/host/hosts.h"
 #include "sound/sound.h"
 #include "support/test_game.h"
+#include "support/virtual_display.h"
 
 namespace kv {
 namespace {
-
-// Xvfb on a free display, or an empty name; stopped when destroyed.
-struct Xvfb {
-  Xvfb() {
-    int ready[2];
-    if (pipe(ready) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      close(ready[0]);
-      const int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, 1);
-      dup2(quiet, 2);
-      const std::string fd = std::to_string(ready[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(ready[1]);
-    char c;
-    while (pid > 0 && read(ready[0], &c, 1) == 1 && c != '\n') display += c;
-    close(ready[0]);
-    if (!display.empty()) display = ":" + display;
-  }
-  ~Xvfb() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-  }
-  pid_t pid = -1;
-  std::string display;
-};
 
 // Pumps the window until `done` or about two seconds have passed.
 bool PumpUntil(SdlHost& host, const std::function<bool()>& done) {
@@ -147,11 +117,11 @@ int PlayWithAVirtualPad(const std::string& display) {
 }
 
 TEST(PadWindow, AVirtualPadPlaysInARealWindowAndAFocusLossPauses) {
-  Xvfb x;
-  ASSERT_FALSE(x.display.empty()) << "Xvfb could not start";
+  test::VirtualDisplay x;
+  ASSERT_FALSE(x.name().empty()) << "Xvfb could not start";
   // In a child process: the X libraries leave allocations behind that the
   // leak checker cannot name, and _exit skips it.
-  EXPECT_EXIT(_exit(PlayWithAVirtualPad(x.display)), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(_exit(PlayWithAVirtualPad(x.name())), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

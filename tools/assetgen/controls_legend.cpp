@@ -113,28 +113,7 @@ void EnglishPanel(cairo_t* cr, double left, double width, double key_column, con
   }
 }
 
-}  // namespace
-
-void ControlsLegendEnglish(cairo_t* cr) {
-  cairo_save(cr);
-  constexpr double kMouseWidth = 158, kKeysWidth = 174;
-  EnglishPanel(cr, kSideMargin, kMouseWidth, 84, kMouseControls);
-  EnglishPanel(cr, 600 - 1 - kSideMargin - kKeysWidth, kKeysWidth, 68, kKeyControls);
-  cairo_restore(cr);
-}
-
-void ControlsLegend(cairo_t* cr) {
-  cairo_save(cr);
-  constexpr double kMouseWidth = 158, kKeysWidth = 174;
-  Panel(cr, kSideMargin, kMouseWidth, 84, kMouseControls);
-  Panel(cr, 600 - 1 - kSideMargin - kKeysWidth, kKeysWidth, 68, kKeyControls);
-  cairo_restore(cr);
-}
-
-// ---- the gamepad's legend (cr_pad.jpg) ----
-
-namespace {
-
+// The pad's rows, shown on the title while a pad is plugged in.
 constexpr Control kPadAimControls[] = {
     {"Left stick", "", "aim", "照準"},
     {"Right stick", "", "fine aim", "微調整"},
@@ -150,22 +129,30 @@ constexpr Control kPadButtonControls[] = {
     {"D-pad  A", "B", "choose, OK / no", "選択・決定 / 取消"},
 };
 
-}  // namespace
-
-void PadControlsLegend(cairo_t* cr) {
+// A legend's two panels: the left one by the picture's left edge, the right
+// one by its right edge, each with the column where its keys end.
+template <std::size_t L, std::size_t R>
+void Legend(cairo_t* cr, bool english, const Control (&left)[L], double left_width, double left_keys,
+            const Control (&right)[R], double right_width, double right_keys) {
   cairo_save(cr);
-  constexpr double kSticksWidth = 158, kButtonsWidth = 184;
-  Panel(cr, kSideMargin, kSticksWidth, 74, kPadAimControls);
-  Panel(cr, 600 - 1 - kSideMargin - kButtonsWidth, kButtonsWidth, 62, kPadButtonControls);
+  const double right_x = 600 - 1 - kSideMargin - right_width;
+  if (english) {
+    EnglishPanel(cr, kSideMargin, left_width, left_keys, left);
+    EnglishPanel(cr, right_x, right_width, right_keys, right);
+  } else {
+    Panel(cr, kSideMargin, left_width, left_keys, left);
+    Panel(cr, right_x, right_width, right_keys, right);
+  }
   cairo_restore(cr);
 }
 
+}  // namespace
+
+void ControlsLegend(cairo_t* cr) { Legend(cr, false, kMouseControls, 158, 84, kKeyControls, 174, 68); }
+void ControlsLegendEnglish(cairo_t* cr) { Legend(cr, true, kMouseControls, 158, 84, kKeyControls, 174, 68); }
+void PadControlsLegend(cairo_t* cr) { Legend(cr, false, kPadAimControls, 158, 74, kPadButtonControls, 184, 62); }
 void PadControlsLegendEnglish(cairo_t* cr) {
-  cairo_save(cr);
-  constexpr double kSticksWidth = 158, kButtonsWidth = 184;
-  EnglishPanel(cr, kSideMargin, kSticksWidth, 74, kPadAimControls);
-  EnglishPanel(cr, 600 - 1 - kSideMargin - kButtonsWidth, kButtonsWidth, 62, kPadButtonControls);
-  cairo_restore(cr);
+  Legend(cr, true, kPadAimControls, 158, 74, kPadButtonControls, 184, 62);
 }
 
 }  // namespace assetgen
