@@ -232,11 +232,19 @@ void Canvas::LineTo(int x, int y) {
   MoveTo(x, y);
 }
 
-void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
-  if (target_.DrawingSkipped()) return;
+namespace {
+
+// A shape's bounding box with its corners in order; false when it has no area.
+bool OrderBox(int& x1, int& y1, int& x2, int& y2) {
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
-  if (x1 == x2 || y1 == y2) return;
+  return x1 != x2 && y1 != y2;
+}
+
+}  // namespace
+
+void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
+  if (target_.DrawingSkipped() || !OrderBox(x1, y1, x2, y2)) return;
   BitmapPixels& p = target_.pixels();
   const CanvasState& s = *state_;
   if (s.brush_style == BrushStyle::Solid) FillBox(p, x1, y1, x2, y2, s.brush);
@@ -244,10 +252,7 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
-  if (target_.DrawingSkipped()) return;
-  if (x2 < x1) std::swap(x1, x2);
-  if (y2 < y1) std::swap(y1, y2);
-  if (x1 == x2 || y1 == y2) return;
+  if (target_.DrawingSkipped() || !OrderBox(x1, y1, x2, y2)) return;
   BitmapPixels& p = target_.pixels();
   const CanvasState& s = *state_;
   const std::uint32_t brush = ToPixel(s.brush);
