@@ -133,6 +133,63 @@ TEST(SoundFiles, EveryEffectIsACleanPcmWaveTheMixerCanConvert) {
 
 // The game loads by name the sounds it plays, so each one made for it must
 // be on its list, and each on its list made.
+// How loud a sound is on small speakers: the loudest 50 ms of it (RMS, in
+// dB of full scale) after a second-order high-pass at 300 Hz, where laptop
+// speakers begin.
+double SmallSpeakerLoudness(const Wav& w) {
+  const double k = std::tan(M_PI * 300.0 / w.rate), q = M_SQRT1_2;
+  const double norm = 1.0 / (1.0 + k / q + k * k);
+  const double b0 = norm, b1 = -2.0 * norm, b2 = norm;
+  const double a1 = 2.0 * (k * k - 1.0) * norm, a2 = (1.0 - k / q + k * k) * norm;
+  std::vector<double> high;
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  for (size_t i = 0; i < w.samples.size(); i += w.channels) {
+    const double x = w.samples[i];
+    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1, x1 = x, y2 = y1, y1 = y;
+    high.push_back(y);
+  }
+  const size_t window = size_t(w.rate / 20);
+  double loudest = 0.0, sum = 0.0;
+  for (size_t i = 0; i < high.size(); ++i) {
+    sum += high[i] * high[i];
+    if (i >= window) sum -= high[i - window] * high[i - window];
+    loudest = std::max(loudest, sum / double(window));
+  }
+  return 10.0 * std::log10(std::max(loudest, 1e-12));
+}
+
+// The mix a player hears on a laptop: the explosion above everything, then
+// the rocket and the vehicles, then the guns, then the hits and cries, then
+// the menu's sounds.
+TEST(SoundFiles, TheExplosionLeadsTheMixAndTheMenuTrailsIt) {
+  const std::vector<std::vector<std::string>> ranks = {
+      {"bom.wav"},
+      {"rpg.wav", "track.wav", "sensya.wav"},
+      {"gun.wav", "gun2.wav", "m700.wav", "p220.wav"},
+      {"damage.wav", "damage2.wav", "die.wav", "down.wav"},
+      {"key.wav", "key2.wav", "key3.wav", "buy.wav", "back.wav", "menu.wav", "c.wav", "soubi.wav", "no.wav"},
+  };
+  std::vector<double> mean;
+  double quietest_above = 1e9;
+  for (const auto& rank : ranks) {
+    double sum = 0.0, loudest = -1e9, quietest = 1e9;
+    for (const std::string& file : rank) {
+      const double l = SmallSpeakerLoudness(ReadWav(kDat + file));
+      sum += l, loudest = std::max(loudest, l), quietest = std::min(quietest, l);
+    }
+    mean.push_back(sum / double(rank.size()));
+    if (mean.size() <= 3) {
+      // The explosion and the heavy weapons each stand clear of all below them.
+      EXPECT_LT(loudest, quietest_above) << rank.front() << " and its rank";
+      quietest_above = quietest;
+    }
+    if (mean.size() >= 2) {
+      EXPECT_LT(mean.back(), mean[mean.size() - 2]) << rank.front() << " and its rank";
+    }
+  }
+}
+
 TEST(SoundFiles, TheGameLoadsEverySoundMadeForIt) {
   std::set<std::string> made, listed(kv::GameSoundFiles().begin(), kv::GameSoundFiles().end());
   for (const auto& f : std::filesystem::directory_iterator(kDat)) {

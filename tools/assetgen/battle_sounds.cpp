@@ -80,16 +80,16 @@ Signal Gunshot(int rate, const Gun& g) {
 // AK-47: a full, mid-weighted bark with the bolt carrier's clack.
 Sound Ak47(int rate) {
   return Mono(Gunshot(rate, {.length = 0.27, .crack = 0.0, .bright_hz = 4500, .dark_hz = 800,
-                             .blast_decay = 0.016, .body_hz = 105, .body_decay = 0.045, .body = 0.9,
-                             .tail_decay = 0.06, .tail = 0.45, .echo = 0.25, .action_at = 0.045,
+                             .blast_decay = 0.016, .body_hz = 105, .body_decay = 0.045, .body = 0.7,
+                             .tail_decay = 0.06, .tail = 0.85, .echo = 0.25, .action_at = 0.045,
                              .action_hz = 1700, .action = 0.22, .drive = 2.6, .seed = 47}));
 }
 
 // M700: the bullet's sharp crack ahead of a big, long boom.
 Sound M700(int rate) {
-  return Mono(Gunshot(rate, {.length = 0.31, .crack = 1.6, .bright_hz = 5000, .dark_hz = 900,
-                             .blast_decay = 0.028, .body_hz = 78, .body_decay = 0.08, .body = 1.1,
-                             .tail_decay = 0.09, .tail = 0.6, .echo = 0.35, .action_at = 0.0,
+  return Mono(Gunshot(rate, {.length = 0.31, .crack = 2.6, .bright_hz = 5000, .dark_hz = 1200,
+                             .blast_decay = 0.028, .body_hz = 78, .body_decay = 0.08, .body = 0.5,
+                             .tail_decay = 0.09, .tail = 0.9, .echo = 0.35, .action_at = 0.0,
                              .action_hz = 0, .action = 0.0, .drive = 3.2, .seed = 700}));
 }
 
@@ -106,8 +106,8 @@ Sound P220(int rate) {
 // PK: heavier and shorter than the AK-47, to fit between its quick shots.
 Sound Pk(int rate) {
   return Mono(Gunshot(rate, {.length = 0.15, .crack = 0.5, .bright_hz = 3200, .dark_hz = 500,
-                             .blast_decay = 0.02, .body_hz = 70, .body_decay = 0.045, .body = 1.2,
-                             .tail_decay = 0.04, .tail = 0.4, .echo = 0.0, .action_at = 0.06,
+                             .blast_decay = 0.02, .body_hz = 70, .body_decay = 0.045, .body = 0.9,
+                             .tail_decay = 0.04, .tail = 0.75, .echo = 0.0, .action_at = 0.06,
                              .action_hz = 1200, .action = 0.2, .drive = 2.8, .seed = 4}));
 }
 
@@ -141,21 +141,23 @@ Sound Rpg(int rate) {
 Sound Cannon(int rate) {
   Rng rng(73);
   Signal x = Silence(rate, 1.1);
-  Mix(x, Crack(rate), kCrackAt, 0.9);
+  Mix(x, Crack(rate), kCrackAt, 0.45);
   Signal blast = Noise(rate, 0.4, rng);
   LowPass(blast, Glide(4000, 400, 0.15), 0.9);
   Shape(blast, Hit(0.0008, 0.035));
-  Mix(x, blast, 0.004, 1.0);
+  Mix(x, blast, 0.004, 1.4);
   Signal boom = Tone(rate, 0.8, Glide(150, 48, 0.06), Wave::kSine);
   Shape(boom, Hit(0.002, 0.16));
-  Mix(x, boom, 0.004, 1.3);
+  Mix(x, boom, 0.004, 0.7);
   Signal rumble = Noise(rate, 1.0, rng);
   LowPass(rumble, Glide(500, 150, 0.5), 1.1);
   Shape(rumble, Hit(0.01, 0.22));
-  Mix(x, rumble, 0.004, 1.6);
+  Mix(x, rumble, 0.004, 1.0);
   Signal breech = Struck(rate, 0.4, {{430, 1.0, 0.07}, {1140, 0.6, 0.05}, {1870, 0.4, 0.035},
                                      {2630, 0.25, 0.025}});
   Mix(x, breech, 0.33, 0.22);
+  // Held up after the crack, so the shot carries on small speakers.
+  Compress(x, 0.25, 4.0);
   Saturate(x, 2.5);
   Echo(x, 0.21, 0.3, 2, 700);
   return Mono(x);
@@ -183,13 +185,19 @@ Sound Explosion(int rate) {
   Mix(x, blast, 0.0, 1.0);
   Signal sub = Tone(rate, 1.2, Glide(90, 32, 0.3), Wave::kSine);
   Shape(sub, Hit(0.004, 0.3));
-  Mix(x, sub, 0.0, 1.2);
+  Mix(x, sub, 0.0, 0.6);
   Signal roll = Noise(rate, 2.4, rng);
-  LowPass(roll, Glide(420, 90, 1.5), 1.3);
+  LowPass(roll, Glide(1100, 120, 1.5), 1.3);
   Shape(roll, Line({{0.0, 0.0}, {0.03, 1.0}, {0.4, 0.75}, {1.2, 0.3}, {2.4, 0.0}}));
   Mix(x, roll, 0.0, 3.2);
+  // The crack of the blast, in the band small speakers play, so the
+  // explosion stays the loudest thing on a laptop too.
+  Signal crack = Noise(rate, 0.35, rng);
+  BandPass(crack, Glide(2400, 700, 0.25), 0.9);
+  Shape(crack, Hit(0.001, 0.09));
+  Mix(x, crack, 0.0, 2.2);
   Debris(x, 0.15, 1.6, 40, 0.35, rng);
-  Compress(x, 0.3, 3.0);
+  Compress(x, 0.25, 4.0);
   Saturate(x, 2.2);
   return Mono(x);
 }
@@ -355,21 +363,21 @@ Sound FarFall(int rate) {
 // wreck's blast the explosion that made it, the clear jingle the wreck, and
 // a thrown grenade's explosion shares its tick with the weapon menu's key.
 constexpr Effect kBattle[] = {
-    {"bom.wav", 4, 0.5, 5.5, Explosion},
-    {"track.wav", 3, 0.8, 6.5, Wreck},
-    {"rpg.wav", 3, 0.45, 5.5, Rpg},
-    {"sensya.wav", 3, 0.6, 5.0, Cannon},
-    {"m700.wav", 2, 0.3, 3.5, M700},
+    {"bom.wav", 4, 0.5, 4.0, Explosion},
+    {"track.wav", 3, 0.8, 5.5, Wreck},
+    {"rpg.wav", 3, 0.45, 4.5, Rpg},
+    {"sensya.wav", 3, 0.6, 3.5, Cannon},
+    {"m700.wav", 2, 0.3, 6.5, M700},
     {"gun.wav", 2, 0.16, 3.5, Ak47},
-    {"gun2.wav", 1, 0.1, 4.0, Pk},
-    {"p220.wav", 2, 0.16, 4.0, P220},
+    {"gun2.wav", 1, 0.1, 3.5, Pk},
+    {"p220.wav", 2, 0.16, 3.5, P220},
     {"reload.wav", 2, 0.9, 9.0, Reload},
-    {"miss.wav", 4, 0.25, 9.0, Miss1},
-    {"miss2.wav", 4, 0.3, 9.0, Miss2},
-    {"miss3.wav", 4, 0.3, 9.0, Miss3},
-    {"damage2.wav", 1, 0.14, 7.0, PlayerHurt},
+    {"miss.wav", 4, 0.25, 10.5, Miss1},
+    {"miss2.wav", 4, 0.3, 10.5, Miss2},
+    {"miss3.wav", 4, 0.3, 10.5, Miss3},
+    {"damage2.wav", 1, 0.14, 13.0, PlayerHurt},
     {"damage.wav", 3, 0.075, 7.5, EnemyHurt},
-    {"die.wav", 3, 0.3, 7.0, NearCry},
+    {"die.wav", 3, 0.3, 13.0, NearCry},
     {"down.wav", 0, 0.3, 7.0, FarFall},
 };
 
