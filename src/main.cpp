@@ -88,12 +88,10 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
-// The player's language: --lang, else lang= of the settings file, else the
-// locale. English reads its catalogue; a broken one is named and the game
-// goes on in the original texts.
-void UseLanguage(kv::Game& game, const kv::CommandLine& options) {
-  std::string refused;  // named when the window's settings were read
-  const kv::WindowSettings settings = kv::LoadWindowSettings(game.paths.SettingsFile(), &refused);
+// The player's language: --lang, else lang= of the settings file (read once
+// at start-up), else the locale. English reads its catalogue; a broken one is
+// named and the game goes on in the original texts.
+void UseLanguage(kv::Game& game, const kv::CommandLine& options, const kv::WindowSettings& settings) {
   const kv::Language language =
       kv::ChooseLanguage(options.lang, settings.lang, Environment("LC_ALL"), Environment("LC_MESSAGES"),
                          Environment("LANG"));
@@ -109,7 +107,7 @@ void UseLanguage(kv::Game& game, const kv::CommandLine& options) {
 // Runs the game on a host until the window closes; returns the exit status.
 template <typename HostT>
 int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
-            const kv::GamePaths& paths) {
+            const kv::GamePaths& paths, const kv::WindowSettings& settings) {
   kv::SoundSystem sound;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> sound_log(nullptr, &std::fclose);
   if (!options.sound_log_path.empty()) {
@@ -124,7 +122,7 @@ int RunGame(HostT& host, kv::Form& form, const kv::CommandLine& options,
   }
   game->sound.muted = options.mute;
   kv::BindHandlers(*game);
-  UseLanguage(*game, options);
+  UseLanguage(*game, options, settings);
   // Nothing is shown or saved: the game plays the same without its pixels.
   if (options.headless && options.shot_ticks.empty()) kv::SkipDrawing(*game);
   std::string error;
@@ -249,7 +247,7 @@ int main(int argc, char** argv) {
     }
     host.SetVolumes(volume, remembered.music_volume);
     Direct(host, options, last_tick, std::move(script));
-    return RunGame(host, form, options, paths);
+    return RunGame(host, form, options, paths, remembered);
   }
   kv::WindowOptions window;
   window.scale = options.scale > 0 ? options.scale : remembered.scale;
@@ -266,7 +264,7 @@ int main(int argc, char** argv) {
   kv::SdlHost host(form, window);
   if (!host.Open(&error)) return FailToStart(options, 2, error);
   Direct(host, options, last_tick, std::move(script));
-  const int status = RunGame(host, form, options, paths);
+  const int status = RunGame(host, form, options, paths, remembered);
   RememberWindow(host, remembered, paths);
   return status;
 }
