@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "run_kv.h"
 
@@ -69,6 +71,30 @@ void ExpectSummary(const std::string& dump, const fs::path& expected) {
 
 const fs::path kReplays = fs::path(KV_SOURCE_DIR) / "tests" / "replays";
 
+// A committed replay: its input script, and the seed and tick count its first
+// line gives ("# seed N ticks T").
+struct Replay {
+  fs::path path;
+  std::string script;
+  int seed = 0, ticks = 0;
+  std::string SeedAndTicks() const {
+    return "--seed " + std::to_string(seed) + " --ticks " + std::to_string(ticks);
+  }
+};
+
+std::vector<Replay> Replays() {
+  std::vector<Replay> replays;
+  for (const auto& entry : fs::directory_iterator(kReplays)) {
+    if (entry.path().extension() != ".script") continue;
+    Replay r{entry.path(), Slurp(entry.path().string())};
+    std::istringstream head(r.script);
+    std::string hash, word;
+    head >> hash >> word >> r.seed >> word >> r.ticks;
+    replays.push_back(r);
+  }
+  return replays;
+}
+
 TEST_F(Play, AutoplayClearsEasy) {
   const std::string st = Run("", "--ticks 4600 --seed 1 --autoplay 0");
   EXPECT_EQ(JsonValue(st, "clear_shown"), "true");
@@ -96,16 +122,10 @@ TEST_F(Play, DrawnOrNotTheGameEndsAlike) {
 // beside it, so a change of behaviour shows as a diff. scripts/record-replay
 // makes a new one.
 TEST_F(Play, ReplaysEndAsRecorded) {
-  for (const auto& entry : fs::directory_iterator(kReplays)) {
-    if (entry.path().extension() != ".script") continue;
-    const std::string script = Slurp(entry.path().string());
-    std::istringstream head(script);
-    std::string hash, word;
-    int seed = 0, ticks = 0;
-    head >> hash >> word >> seed >> word >> ticks;  // "# seed N ticks T"
-    ASSERT_GT(ticks, 0) << entry.path() << " must start with '# seed N ticks T'";
-    const std::string st = Run(script, "--seed " + std::to_string(seed) + " --ticks " + std::to_string(ticks));
-    fs::path expected = entry.path();
+  for (const Replay& replay : Replays()) {
+    ASSERT_GT(replay.ticks, 0) << replay.path << " must start with '# seed N ticks T'";
+    const std::string st = Run(replay.script, replay.SeedAndTicks());
+    fs::path expected = replay.path;
     ExpectSummary(st, expected.replace_extension(".expected"));
   }
 }
@@ -114,17 +134,11 @@ TEST_F(Play, ReplaysEndAsRecorded) {
 // (the translated texts are looked up only where they are drawn), leaves the
 // same state in English as in Japanese.
 TEST_F(Play, EveryReplayEndsAlikeInEitherLanguage) {
-  for (const auto& entry : fs::directory_iterator(kReplays)) {
-    if (entry.path().extension() != ".script") continue;
-    const std::string script = Slurp(entry.path().string());
-    std::istringstream head(script);
-    std::string hash, word;
-    int seed = 0, ticks = 0;
-    head >> hash >> word >> seed >> word >> ticks;
-    const std::string more = "--seed " + std::to_string(seed) + " --ticks " + std::to_string(ticks) +
-                             " --shot-dir " + dir_ + "/shots --shot-at " + std::to_string(ticks);
-    const std::string japanese = Run(script, more + " --lang ja");
-    EXPECT_EQ(Run(script, more + " --lang en"), japanese) << entry.path();
+  for (const Replay& replay : Replays()) {
+    const std::string more =
+        replay.SeedAndTicks() + " --shot-dir " + dir_ + "/shots --shot-at " + std::to_string(replay.ticks);
+    const std::string japanese = Run(replay.script, more + " --lang ja");
+    EXPECT_EQ(Run(replay.script, more + " --lang en"), japanese) << replay.path;
   }
 }
 
