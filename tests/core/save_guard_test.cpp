@@ -27,6 +27,19 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
+// The game started again on a save folder, as a player starting it anew.
+struct Restart {
+  explicit Restart(const GamePaths& paths) {
+    form.SetHost(&host);
+    g = MakeGame(form, sound, paths);
+    BindHandlers(*g);
+  }
+  Form form;
+  HeadlessHost host{form};
+  SoundSystem sound;  // after the host: its mixer plays on the host's device
+  std::unique_ptr<Game> g;
+};
+
 TEST(SaveGuard, FirstRunWritesAFreshSave) {
   TestGame t;
   const std::string save = t.g().paths.SaveFile();
@@ -43,12 +56,8 @@ TEST(SaveGuard, UnreadableSaveIsKeptAsideNeverOverwritten) {
   const std::string broken_bytes = "12\r\nnot a number\r\n";
   for (const char* kept : {"my.dat.broken", "my.dat.broken.2"}) {
     { std::ofstream(save, std::ios::binary) << broken_bytes; }
-    Form form;
-    HeadlessHost host(form);
-    form.SetHost(&host);
-    SoundSystem sound;
-    auto g = MakeGame(form, sound, first.g().paths);
-    BindHandlers(*g);
+    Restart again(first.g().paths);
+    Game* g = again.g.get();
     std::string error;
     ASSERT_TRUE(FormCreate(*g, &error)) << error;
     EXPECT_EQ(Slurp(dir + "/" + kept), broken_bytes) << kept;
@@ -68,12 +77,8 @@ TEST(SaveGuard, SaveFarTooLargeIsRenamedAsideUnread) {
     return st.st_ino;
   };
   const auto huge = inode(save);
-  Form form;
-  HeadlessHost host(form);
-  form.SetHost(&host);
-  SoundSystem sound;
-  auto g = MakeGame(form, sound, first.g().paths);
-  BindHandlers(*g);
+  Restart again(first.g().paths);
+  Game* g = again.g.get();
   std::string error;
   testing::internal::CaptureStderr();
   ASSERT_TRUE(FormCreate(*g, &error)) << error;
