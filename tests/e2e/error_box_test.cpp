@@ -23,9 +23,10 @@ class ErrorBox : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Shell lines that start kv in a window on the virtual display, in the
-  // background, standard error to `err`.
+  // background, standard error to `err`. A minute at most: a box that never
+  // comes must not hold the test run open.
   std::string StartKv(const std::string& args, const std::string& err) const {
-    return std::string("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ") +
+    return std::string("timeout -s KILL 60 env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ") +
            KV_BINARY + " " + args + " 2>" + err + " &\n";
   }
   // Waits up to half a minute for a window whose name starts with `title`

@@ -190,6 +190,8 @@ void MusicSynth::SetDevice() {
   if (!font.empty()) m.loader = std::thread([&m, font] { m.Load(font); });
 }
 
+void MusicSynth::WaitUntilLoaded() { impl_->WaitForLoader(); }
+
 bool MusicSynth::LoadFile(const std::string& path) {
   Impl& m = *impl_;
   // The player takes any name and fails later: only real MIDI files go in.

@@ -22,6 +22,8 @@ class MusicSynth {
   // --soundfont; without one, the system's General MIDI soundfont.
   void SetSoundfont(std::string path);
   void SetDevice();
+  // Returns once the soundfont set loading by SetDevice has loaded (or failed).
+  void WaitUntilLoaded();
   // Makes the file the current music; false when it cannot be played.
   bool LoadFile(const std::string& path);
   void Play();

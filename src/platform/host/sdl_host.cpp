@@ -478,6 +478,9 @@ MusicSynth& SdlHost::Music() { return impl_->music; }
 
 void SdlHost::ReportError(const std::string& utf8_text) {
   std::fprintf(stderr, "kv: %s\n", utf8_text.c_str());
+  // SDL shows the box from a process it forks; no other thread of ours may
+  // be inside the allocator then, or the box's process can hang on its lock.
+  impl_->music.WaitUntilLoaded();
   if (impl_->Shown()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "K.V.", utf8_text.c_str(), impl_->window);
   else ShowErrorBox(utf8_text);
 }
