@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/draw/bitmap.h"
 #include "platform/draw/canvas.h"
@@ -225,6 +228,127 @@ TEST_F(CanvasTest, CopyOntoItselfReadsThePictureBeforeTheCopy) {
   c.CopyRect(0, 1, 40, 3, pic, 0, 0, 20, 1);  // stretched twice as wide
   EXPECT_EQ(pic.Pixel(10, 1), pic.Pixel(5, 0));
   EXPECT_EQ(pic.Pixel(11, 2), pic.Pixel(5, 0));
+}
+
+// Every block transfer follows one rule, whatever shortcut draws it: the
+// destination pixel at column i of a box dw wide takes the source column
+// (2i + 1) * sw / (2dw) of the source box (counted from the far edge when
+// the boxes run opposite ways), the same for rows; it is left alone where
+// that falls outside the source; the source is read as it was before the
+// transfer, even when it is the destination itself.
+TEST(Transfers, EveryTransferFollowsTheNearestPixelRule) {
+  enum How { kCopy, kOr, kKey };
+  struct Case {
+    const char* what;
+    int dx1, dy1, dx2, dy2, sx1, sy1, sx2, sy2;
+    How how;
+    bool onto_itself;
+  };
+  const Case cases[] = {
+      {"straight", 10, 5, 60, 35, 3, 4, 53, 34, kCopy, false},
+      {"off every edge", -20, -10, 110, 70, -7, -3, 123, 77, kCopy, false},
+      {"onto itself, right and down", 3, 2, 83, 52, 0, 0, 80, 50, kCopy, true},
+      {"onto itself, left and up", 0, 0, 80, 50, 3, 2, 83, 52, kCopy, true},
+      {"onto itself, a shaken screen", -1, 3, 99, 63, 0, 0, 100, 60, kCopy, true},
+      {"stretched up", 5, 5, 95, 55, 10, 10, 40, 30, kCopy, false},
+      {"shrunk", 5, 5, 25, 20, 0, 0, 100, 60, kCopy, false},
+      {"zoomed onto itself", 20, 10, 80, 50, 40, 25, 55, 35, kCopy, true},
+      {"mirrored across", 80, 5, 10, 45, 0, 0, 35, 20, kCopy, false},
+      {"mirrored down", 10, 50, 70, 5, 0, 0, 30, 45, kCopy, false},
+      {"mirrored onto itself", 0, 60, 100, 0, 0, 0, 100, 60, kCopy, true},
+      {"or, straight", 7, 3, 97, 53, 0, 0, 90, 50, kOr, false},
+      {"or onto itself", 2, 1, 92, 51, 0, 0, 90, 50, kOr, true},
+      {"sprite", 30, 20, 60, 40, 0, 0, 30, 20, kKey, false},
+      {"sprite stretched off the edge", -13, 31, 41, 77, 0, 0, 30, 20, kKey, false},
+      {"sprite mirrored", 90, 10, 51, 43, 0, 0, 30, 20, kKey, false},
+  };
+  // A picture of distinct pixels, every fifth one black; the sprite's key
+  // colour (its bottom-left pixel) stands in a few places of each row.
+  const auto paint = [](Bitmap& b, int salt) {
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x)
+        b.SetPixel(x, y, (x * 7 + y * 3 + salt) % 5 == 0 ? kBlack : Rgb((x * 5 + salt) & 255, (y * 9) & 255, salt));
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = y % 4; x < b.Width(); x += 4) b.SetPixel(x, y, b.Pixel(0, b.Height() - 1));
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Bitmap pic(100, 60), other(k.how == kKey ? 30 : 100, k.how == kKey ? 20 : 60);
+    paint(pic, 1);
+    paint(other, 2);
+    Bitmap& src = k.onto_itself ? pic : other;
+    std::vector<Colour> before(100 * 60), source(size_t(src.Width() * src.Height()));
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 100; ++x) before[size_t(y * 100 + x)] = pic.Pixel(x, y);
+    for (int y = 0; y < src.Height(); ++y)
+      for (int x = 0; x < src.Width(); ++x) source[size_t(y * src.Width() + x)] = src.Pixel(x, y);
+
+    Canvas& c = pic.canvas();
+    if (k.how == kKey) {
+      src.SetTransparent(true);
+      c.StretchDraw(k.dx1, k.dy1, k.dx2, k.dy2, src);
+    } else if (k.how == kOr) {
+      c.BitBlt(k.dx1, k.dy1, k.dx2 - k.dx1, k.dy2 - k.dy1, src, k.sx1, k.sy1, RasterOp::Or);
+    } else {
+      c.CopyRect(k.dx1, k.dy1, k.dx2, k.dy2, src, k.sx1, k.sy1, k.sx2, k.sy2);
+    }
+
+    const int dw = std::abs(k.dx2 - k.dx1), dh = std::abs(k.dy2 - k.dy1);
+    const int sw = std::abs(k.sx2 - k.sx1), sh = std::abs(k.sy2 - k.sy1);
+    const bool flip_x = (k.dx2 < k.dx1) != (k.sx2 < k.sx1), flip_y = (k.dy2 < k.dy1) != (k.sy2 < k.sy1);
+    const Colour key = src.Pixel(0, src.Height() - 1);
+    for (int y = 0; y < 60; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        Colour want = before[size_t(y * 100 + x)];
+        const int i = x - std::min(k.dx1, k.dx2), j = y - std::min(k.dy1, k.dy2);
+        if (i >= 0 && i < dw && j >= 0 && j < dh) {
+          const int col = std::min(k.sx1, k.sx2) + (2 * (flip_x ? dw - 1 - i : i) + 1) * sw / (2 * dw);
+          const int row = std::min(k.sy1, k.sy2) + (2 * (flip_y ? dh - 1 - j : j) + 1) * sh / (2 * dh);
+          if (col >= 0 && col < src.Width() && row >= 0 && row < src.Height()) {
+            const Colour from = source[size_t(row * src.Width() + col)];
+            if (k.how == kCopy) want = from;
+            if (k.how == kOr) want = want | from;
+            if (k.how == kKey && from != key) want = from;
+          }
+        }
+        ASSERT_EQ(pic.Pixel(x, y), want) << "at " << x << "," << y;
+      }
+    }
+  }
+}
+
+// The glow layer is a whole window wide and cleared and OR-ed every tick by
+// the ink it holds: boxes, black or not, cut anywhere across a row, must
+// leave exactly the pixels a plain picture would hold.
+TEST(Transfers, AWideGlowClearsAndOrsExactlyWhatItHolds) {
+  Bitmap glow(600, 40), shown(600, 40);
+  std::vector<Colour> model(600 * 40, kBlack);
+  Canvas& g = glow.canvas();
+  g.SetBrushStyle(BrushStyle::Solid);
+  unsigned seed = 7;
+  const auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % unsigned(n));
+  };
+  for (int step = 0; step < 300; ++step) {
+    const int x1 = next(640) - 20, y1 = next(50) - 5, w = 1 + next(step % 3 == 0 ? 600 : 40), h = 1 + next(20);
+    const Colour colour = next(3) == 0 ? Rgb(next(256), next(256), 1 + next(255)) : kBlack;
+    g.SetBrushColour(colour);
+    g.SetPenColour(colour);
+    g.Rectangle(x1, y1, x1 + w, y1 + h);
+    for (int y = std::max(y1, 0); y < std::min(y1 + h, 40); ++y)
+      for (int x = std::max(x1, 0); x < std::min(x1 + w, 600); ++x) model[size_t(y * 600 + x)] = colour;
+    if (step % 10 != 9) continue;
+    shown.canvas().SetBrushColour(kBlack);
+    shown.canvas().SetPenColour(kBlack);
+    shown.canvas().Rectangle(0, 0, 600, 40);
+    shown.canvas().BitBlt(0, 0, 600, 40, glow, 0, 0, RasterOp::Or);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 600; ++x) {
+        ASSERT_EQ(glow.Pixel(x, y), model[size_t(y * 600 + x)]) << "step " << step << " at " << x << "," << y;
+        ASSERT_EQ(shown.Pixel(x, y), model[size_t(y * 600 + x)]) << "step " << step << " at " << x << "," << y;
+      }
+  }
 }
 
 // A 3x2 sprite: a red and a green pixel on a blue key colour (bottom-left).

@@ -315,24 +315,27 @@ void BitmapPixels::Resize(int w, int h) {
   stride = w * 4;
   width = w;
   height = h;
-  ink_x2 = std::min(ink_x2, w);
-  ink_y2 = std::min(ink_y2, h);
+  // A picture's ink chunks cover its width in at most 64 words' bits.
+  ink_shift = 0;
+  while ((64 << ink_shift) < w) ++ink_shift;
+  ink.reset(new std::uint64_t[size_t(std::max(h, 1))]());
+  AddInk(0, 0, keep_w, keep_h);
 }
 
 void BitmapPixels::AddInk(int x1, int y1, int x2, int y2) {
-  x1 = std::max(x1, 0);
-  y1 = std::max(y1, 0);
-  x2 = std::min(x2, width);
-  y2 = std::min(y2, height);
-  if (x1 >= x2 || y1 >= y2) return;
-  if (InkEmpty()) {
-    ink_x1 = x1, ink_y1 = y1, ink_x2 = x2, ink_y2 = y2;
-    return;
-  }
-  ink_x1 = std::min(ink_x1, x1);
-  ink_y1 = std::min(ink_y1, y1);
-  ink_x2 = std::max(ink_x2, x2);
-  ink_y2 = std::max(ink_y2, y2);
+  const std::uint64_t bits = InkBits(x1, x2);
+  if (!bits) return;
+  for (int y = std::max(y1, 0); y < std::min(y2, height); ++y) ink[y] |= bits;
+}
+
+void BitmapPixels::TakeInk(int y, int x1, int x2) {
+  // Whole chunks only; the picture's last chunk ends at its right edge.
+  const int chunk = 1 << ink_shift;
+  const int first = (std::max(x1, 0) + chunk - 1) >> ink_shift;
+  const int end = x2 >= width ? ((width - 1) >> ink_shift) + 1 : std::max(x2, 0) >> ink_shift;
+  if (first >= end) return;
+  const std::uint64_t bits = (~std::uint64_t(0) >> (64 - end)) & (~std::uint64_t(0) << first);
+  ink[y] &= ~bits;
 }
 
 Bitmap::Bitmap() : pixels_(std::make_unique<BitmapPixels>(0, 0)) {}

@@ -12,11 +12,10 @@ namespace {
 
 using Wide = long long;
 
-// The pixels one shape paints, kept to widen the picture's ink box once.
+// Paints one shape's spans, each cut to the clip box, marking their ink.
 struct Painter {
   BitmapPixels& p;
   ClipBox clip;
-  int ink_x1 = 1 << 30, ink_y1 = 1 << 30, ink_x2 = -(1 << 30), ink_y2 = -(1 << 30);
 
   // Pixels left..right (both included) of row y.
   void Span(int y, Wide left, Wide right, std::uint32_t pixel) {
@@ -25,15 +24,9 @@ struct Painter {
     const int to = int(std::min<Wide>(right + 1, clip.x2));
     if (from >= to) return;
     std::fill(p.Row(y) + from, p.Row(y) + to, pixel);
-    ink_x1 = std::min(ink_x1, from);
-    ink_x2 = std::max(ink_x2, to);
-    ink_y1 = std::min(ink_y1, y);
-    ink_y2 = std::max(ink_y2, y + 1);
+    if (pixel != 0) p.AddRowInk(y, from, to);
   }
   void Dot(int x, int y, std::uint32_t pixel) { Span(y, x, x, pixel); }
-  ~Painter() {
-    if (ink_x1 < ink_x2) p.AddInk(ink_x1, ink_y1, ink_x2, ink_y2);
-  }
 };
 
 // A run of pixels; empty when right < left.
@@ -168,6 +161,28 @@ const KeptEllipse& Kept(int w, int h, int pen_width) {
     r[2] = std::int16_t(hole.left), r[3] = std::int16_t(hole.right);
   });
   return k;
+}
+
+// A kept ellipse that lies wholly inside the clip, painted without cutting
+// each span; its ink is marked once, over the rows and columns it reaches.
+void PaintKeptWhole(BitmapPixels& p, const KeptEllipse& k, int x, int top, std::uint32_t pen,
+                    const std::uint32_t* brush) {
+  int left = 1 << 30, right = -(1 << 30);
+  for (int i = 0; i < k.rows; ++i) {
+    const std::int16_t* r = k.runs[i];
+    if (r[1] < r[0]) continue;
+    std::uint32_t* row = p.Row(top + i) + x;
+    left = std::min(left, int(r[0]));
+    right = std::max(right, r[1] + 1);
+    if (r[3] < r[2]) {
+      std::fill(row + r[0], row + r[1] + 1, pen);
+      continue;
+    }
+    std::fill(row + r[0], row + r[2], pen);
+    if (brush) std::fill(row + r[2], row + r[3] + 1, *brush);
+    std::fill(row + r[3] + 1, row + r[1] + 1, pen);
+  }
+  if (left < right && (pen != 0 || (brush && *brush != 0))) p.AddInk(x + left, top, x + right, top + k.rows);
 }
 
 // Thin lines are walked pixel by pixel only near the picture, so a runaway
@@ -313,10 +328,15 @@ void PaintEllipse(BitmapPixels& p, ClipBox clip, int x1, int y1, int x2, int y2,
   const Wide w = Wide(x2) - x1, h = Wide(y2) - y1;
   if (w <= kKeptSide && h <= kKeptSide && pen_width <= kKeptPen) {
     const KeptEllipse& k = Kept(int(w), int(h), pen_width);
-    const int from = std::max(0, clip.y1 - (y1 + k.top)), to = std::min<int>(k.rows, clip.y2 - (y1 + k.top));
+    const int top = y1 + k.top;
+    if (x1 - kKeptPen >= clip.x1 && x2 + kKeptPen <= clip.x2 && top >= clip.y1 && top + k.rows <= clip.y2) {
+      PaintKeptWhole(p, k, x1, top, pen, brush);
+      return;
+    }
+    const int from = std::max(0, clip.y1 - top), to = std::min<int>(k.rows, clip.y2 - top);
     for (int i = from; i < to; ++i) {
       const std::int16_t* r = k.runs[i];
-      PaintRow(out, y1 + k.top + i, {x1 + Wide(r[0]), x1 + Wide(r[1])}, {x1 + Wide(r[2]), x1 + Wide(r[3])}, pen, brush);
+      PaintRow(out, top + i, {x1 + Wide(r[0]), x1 + Wide(r[1])}, {x1 + Wide(r[2]), x1 + Wide(r[3])}, pen, brush);
     }
     return;
   }
