@@ -100,7 +100,7 @@ FT_Face Prepared(Atlas& a, const FontKey& key) {
 
 // Coverage rows of the rendered glyph copied into the store.
 void Keep(Atlas& a, const FT_Bitmap& bitmap, Glyph* g) {
-  const std::size_t pitch = (std::size_t(bitmap.width) + 3) & ~std::size_t(3);
+  const std::size_t pitch = (std::size_t(bitmap.width) + 7) & ~std::size_t(7);
   const std::size_t bytes = pitch * bitmap.rows;
   if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bytes == 0 || a.store_used + bytes > kStoreBytes ||
       bitmap.width > 0xFFFF || bitmap.rows > 0xFFFF) {

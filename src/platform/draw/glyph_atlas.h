@@ -25,7 +25,7 @@ struct FontKey {
 struct Glyph {
   std::int16_t left = 0, top = 0;  // box corner: pen x + left, baseline y - top
   std::uint16_t width = 0, height = 0;
-  std::uint16_t pitch = 0;  // bytes a row takes: the width padded with no ink to four
+  std::uint16_t pitch = 0;  // bytes a row takes: the width padded with no ink to eight
   std::int32_t advance = 0;  // in 64ths of a pixel
   std::uint32_t coverage = 0;  // offset of pitch x height bytes in the store
 };

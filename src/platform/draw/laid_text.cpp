@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "platform/draw/pixels.h"
 #include "platform/files/text.h"
@@ -200,29 +203,102 @@ inline void BlendFour(std::uint32_t* out, const std::uint8_t* in, __m128i colour
 }
 #endif
 
-void DrawGlyph(BitmapPixels& p, ClipBox clip, const Glyph& g, int x, int y, std::uint32_t colour) {
-  const int x1 = std::max(x, clip.x1), x2 = std::min(x + int(g.width), clip.x2);
-  const int y1 = std::max(y, clip.y1), y2 = std::min(y + int(g.height), clip.y2);
-  if (x1 >= x2 || y1 >= y2) return;
-  const std::uint8_t* coverage = Coverage(g);
+// A glyph's rows: n pixels of each, of which `room` (n or more) may be
+// touched in groups, the ones past n being the row's padding with no ink.
+struct GlyphRows {
+  std::uint32_t* out;
+  std::ptrdiff_t out_pitch;  // in pixels
+  const std::uint8_t* in;
+  std::size_t in_pitch;
+  int rows, n, room;
+};
+
+void BlendRows(GlyphRows g, std::uint32_t colour) {
 #if defined(__SSE2__)
   const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), _mm_setzero_si128());
 #endif
-  // Groups of four may run on over the row's padding (no ink: the pixels
-  // mix back to themselves) while they stay inside the clip.
-  const int padded_x2 = std::min(x + int(g.pitch), clip.x2);
-  for (int row = y1; row < y2; ++row) {
-    const std::uint8_t* in = coverage + std::size_t(row - y) * g.pitch + (x1 - x);
-    std::uint32_t* out = p.Row(row) + x1;
-    int n = x2 - x1;
+  for (int row = 0; row < g.rows; ++row, g.out += g.out_pitch, g.in += g.in_pitch) {
+    std::uint32_t* out = g.out;
+    const std::uint8_t* in = g.in;
+    int n = g.n;
 #if defined(__SSE2__)
-    for (int room = padded_x2 - x1; n > 0 && room >= 4; n -= 4, room -= 4, in += 4, out += 4)
-      BlendFour(out, in, colour16);
-#else
-    (void)padded_x2;
+    for (int room = g.room; n > 0 && room >= 4; n -= 4, room -= 4, in += 4, out += 4) BlendFour(out, in, colour16);
 #endif
     for (; n > 0; --n, ++in, ++out) BlendPixel(out, *in, colour);
   }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) inline __m256i MixWide(__m256i colour16, __m256i d, __m256i a) {
+  __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(colour16, a),
+                               _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+  v = _mm256_add_epi16(v, _mm256_set1_epi16(128));
+  v = _mm256_add_epi16(v, _mm256_srli_epi16(v, 8));
+  return _mm256_srli_epi16(v, 8);
+}
+
+// Eight pixels at once where the processor has AVX2: the same sums and
+// rounding, twice as wide; a glyph's rows are padded to eight.
+__attribute__((target("avx2"))) void BlendRowsWide(GlyphRows g, std::uint32_t colour) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i colour16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), zero);
+  // Each coverage byte four times, pixels 0-3 in the low half, 4-7 in the high.
+  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3,
+                                          4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
+  // Every row has the same width: so many groups of eight, then the rest
+  // (a glyph cut by the picture's edge) blended narrow afterwards.
+  int groups = 0;
+  while (g.n - 8 * groups > 0 && g.room - 8 * groups >= 8) ++groups;
+  for (int row = 0; row < g.rows; ++row) {
+    std::uint32_t* out = g.out + row * g.out_pitch;
+    const std::uint8_t* in = g.in + std::size_t(row) * g.in_pitch;
+    for (int k = 0; k < groups; ++k, in += 8, out += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, in, 8);
+      if (eight == 0) continue;
+      __m256i* at = reinterpret_cast<__m256i*>(out);
+      if (eight == ~std::uint64_t(0)) {
+        _mm256_storeu_si256(at, _mm256_packus_epi16(colour16, colour16));
+        continue;
+      }
+      const __m256i a =
+          _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_cvtsi64_si128(std::int64_t(eight))), spread);
+      const __m256i d = _mm256_loadu_si256(at);
+      const __m256i lo = MixWide(colour16, _mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(a, zero));
+      const __m256i hi = MixWide(colour16, _mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(a, zero));
+      _mm256_storeu_si256(at, _mm256_packus_epi16(lo, hi));
+    }
+  }
+  // Leaving the wide registers' upper halves dirty would make every narrow
+  // instruction after them wait.
+  _mm256_zeroupper();
+  if (g.n > 8 * groups)
+    BlendRows({g.out + 8 * groups, g.out_pitch, g.in + 8 * groups, g.in_pitch, g.rows, g.n - 8 * groups,
+               g.room - 8 * groups},
+              colour);
+}
+#endif
+
+using GlyphBlender = void (*)(GlyphRows, std::uint32_t);
+
+GlyphBlender ChooseBlender() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("avx2")) return BlendRowsWide;
+#endif
+  return BlendRows;
+}
+
+void DrawGlyph(BitmapPixels& p, ClipBox clip, const Glyph& g, int x, int y, std::uint32_t colour) {
+  static const GlyphBlender blend = ChooseBlender();
+  const int x1 = std::max(x, clip.x1), x2 = std::min(x + int(g.width), clip.x2);
+  const int y1 = std::max(y, clip.y1), y2 = std::min(y + int(g.height), clip.y2);
+  if (x1 >= x2 || y1 >= y2) return;
+  // Groups may run on over the row's padding (no ink: the pixels mix back
+  // to themselves) while they stay inside the clip.
+  const int padded_x2 = std::min(x + int(g.pitch), clip.x2);
+  blend({p.Row(y1) + x1, p.stride / 4, Coverage(g) + std::size_t(y1 - y) * g.pitch + (x1 - x), g.pitch, y2 - y1,
+         x2 - x1, padded_x2 - x1},
+        colour);
 }
 
 }  // namespace
