@@ -96,4 +96,12 @@ void InitItemTable(Game& g) {
   }
 }
 
+const std::string& NameTable() {
+  static const std::string table = Sjis(
+      "アイウエオカキクケコサシスセソナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲン"
+      "ガギグゲゴザジズゼゾダヂヅデドバビブベボパピプペポ"
+      "ﾁｬｷｬｼｬﾋｬﾋｭﾋｮｷｭｷｮｼｭｼｮﾁｭﾁｮﾐｬﾐｭﾐｮｱｯｲｯﾃｰｸｰﾏｰﾁｰﾉｯﾉｰﾗｰﾅｯﾐｰ");
+  return table;
+}
+
 }  // namespace kv

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace kv {
 
@@ -43,6 +44,11 @@ enum ItemId : int {
 // Fill the actor-kind and item tables.
 void InitKindTable(Game& g);
 void InitItemTable(Game& g);
+// The pieces of a made-up soldier's name: 66 full-width kana, then 26 pairs
+// of half-width kana, two bytes each in the game's code page.
+const std::string& NameTable();
+constexpr int kNameTableBytes = 184;
+
 // "EASY", "NOMAL", "HARD", "EXTREAM"; "" for a value off the table.
 const char* DifficultyName(int difficulty);
 

@@ -29,7 +29,7 @@ constexpr GameTextRow kTexts[] = {
     {Tx::kMenuZoom, "倍率(x%d)", kChoiceBox},
     {Tx::kMenuGrenade, "手榴弾(%d)", kChoiceBox},
 
-    {Tx::kHudSeconds, "%d秒", {TextFace::kHud, 12, 0, 120, 1}},
+    {Tx::kHudSeconds, "%d秒", {TextFace::kHud, 12, 0, 120, 1, true}},
     {Tx::kHudMoney, "お金:%d円", {TextFace::kHud, 10, 0, 200, 1}},
     {Tx::kHudScore, "得点: %d Pt.", {TextFace::kHud, 9, 0, 200, 1}},
     {Tx::kTagParalysis, "<麻痺>", kHudTag},

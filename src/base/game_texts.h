@@ -97,6 +97,7 @@ struct TextRoom {
   int pixels = 0;  // a label's height in pixels
   int width = 0;
   int lines = 0;
+  bool italic = false;  // the mission clock's slant
 };
 
 struct GameTextRow {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "base/data_tables.h"
 #include "base/game.h"
 #include "base/game_texts.h"
 #include "platform/files/files.h"
@@ -247,6 +248,37 @@ const std::string& Shown(const Game& g, const std::string& sjis) { return g.show
 
 std::string ShownText(const Game& g, Tx id, std::initializer_list<std::string_view> parts) {
   return Filled(Shown(g, GameText(id)), parts);
+}
+
+namespace {
+
+bool PlainAscii(const std::string& sjis) {
+  for (const char c : sjis)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<PlacedText> EveryShownText(const Game& g) {
+  // The HUD's target panel shows the kind and the soldier's name; the shop
+  // lists the items and wraps their descriptions in its details.
+  constexpr TextRoom kTargetPanel{TextFace::kHud, 9, 0, 180, 1};
+  constexpr TextRoom kShopList{TextFace::kWindow, 0, 12, 221, 1};
+  constexpr TextRoom kShopDetails{TextFace::kWindow, 0, 12, 365, 0};
+  std::vector<PlacedText> all;
+  for (const GameTextRow& row : GameTextTable()) all.push_back({GameText(row.id), row.room, row.utf8});
+  const auto add = [&all](const std::string& sjis, const TextRoom& room, const char* where) {
+    if (!PlainAscii(sjis)) all.push_back({sjis, room, where});
+  };
+  for (const tman& kind : g.kinds) add(kind.name, kTargetPanel, "kind");
+  for (const titem& item : g.items) {
+    add(item.name, kShopList, "item");
+    add(item.description, kShopDetails, "description");
+  }
+  for (const std::string& syllable : g.name_syllables) add(syllable, kTargetPanel, "name");
+  add(NameTable(), kTargetPanel, "name");
+  return all;
 }
 
 }  // namespace kv

@@ -5,10 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/game_texts.h"
+
 namespace kv {
 
 struct Game;
-enum class Tx : int;
 
 enum class Language { kJapanese, kEnglish };
 
@@ -67,5 +68,16 @@ Language ChooseLanguage(std::string_view option, std::string_view setting, std::
 const std::string& Shown(const Game& g, const std::string& sjis);
 // A template of the game's text table as the player reads it, filled in.
 std::string ShownText(const Game& g, Tx id, std::initializer_list<std::string_view> parts);
+
+// A text the game can show, the place it is drawn in and what it is.
+struct PlacedText {
+  std::string sjis;
+  TextRoom room;
+  std::string where;  // the original (UTF-8) of a table row, else "kind", "item", "description" or "name"
+};
+// Every text the game can show that is not plain ASCII: the text table, the
+// kinds and items as the game fills them, and the pieces soldiers' names
+// are made of (name.dat's syllables and the made-up names' table).
+std::vector<PlacedText> EveryShownText(const Game& g);
 
 }  // namespace kv

@@ -21,20 +21,9 @@ namespace {
 
 constexpr int kFirstSpawnId = 1, kLastSpawnId = 254;
 constexpr int kHorizon = 199, kFront = 400;
-constexpr int kNameTableBytes = 184;
 
 // Extra ticks between an attacking soldier's shots, by difficulty.
 constexpr int kFireDelay[kDifficulties] = {5, 3, 1, 0};
-
-// The pieces of a made-up name: 66 full-width kana, then 26 pairs of
-// half-width kana, two bytes each in the game's code page.
-const std::string& NameTable() {
-  static const std::string table = Sjis(
-      "アイウエオカキクケコサシスセソナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲン"
-      "ガギグゲゴザジズゼゾダヂヅデドバビブベボパピプペポ"
-      "ﾁｬｷｬｼｬﾋｬﾋｭﾋｮｷｭｷｮｼｭｼｮﾁｭﾁｮﾐｬﾐｭﾐｮｱｯｲｯﾃｰｸｰﾏｰﾁｰﾉｯﾉｰﾗｰﾅｯﾐｰ");
-  return table;
-}
 
 bool IsKind(int k) { return k >= 0 && k < kKindCount; }
 

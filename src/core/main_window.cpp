@@ -1,9 +1,11 @@
 #include "core/main_window.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "base/game.h"
 #include "base/game_texts.h"
+#include "base/shown_texts.h"
 #include "combat/shot_hits.h"
 #include "core/frame_loop.h"
 #include "core/input.h"
@@ -107,6 +109,19 @@ void BindHandlers(Game& g) {
   };
 }
 
+// Every text the game can show, in the font its place draws it in, as
+// written and as shown when the game speaks English.
+void MakeGameTextsAhead(const Game& g) {
+  const std::vector<PlacedText> all = EveryShownText(g);
+  std::vector<TextAhead> texts;
+  for (const PlacedText& t : all) {
+    const TextRoom& r = t.room;
+    texts.push_back({t.sjis, r.face == TextFace::kHud, r.points, r.pixels, r.italic});
+    texts.push_back({Shown(g, t.sjis), r.face == TextFace::kHud, r.points, r.pixels, r.italic});
+  }
+  MakeTextsAhead(texts);
+}
+
 bool FormCreate(Game& g, std::string* error) {
   OpenSoundSlots(g);
   MakeFontsAhead();
@@ -121,6 +136,7 @@ bool FormCreate(Game& g, std::string* error) {
   if (!LoadPictureSlots(g, error)) return false;
   ResetMissionFlags(g);
   if (!LoadSaveAtStartUp(g, error)) return false;
+  MakeGameTextsAhead(g);
   if (!CutSpriteFrames(g, error)) return false;
   g.HudSlideA = -200;
   g.HudSlideB = -200;

@@ -9,10 +9,12 @@
 #include "base/data_tables.h"
 #include "base/game_texts.h"
 #include "base/shown_texts.h"
+#include "core/main_window.h"
 #include "meta/message_log.h"
 #include "meta/shop.h"
 #include "platform/draw/bitmap.h"
 #include "platform/draw/canvas.h"
+#include "platform/draw/glyph_atlas.h"
 #include "platform/files/files.h"
 #include "platform/files/text.h"
 #include "scene/effect_table.h"
@@ -38,24 +40,12 @@ bool HasJapanese(const std::string& sjis) {
 }
 
 // Every text the game can show that is not English already: the text table
-// and the kind and item tables as the game fills them.
-struct ShownText {
-  std::string sjis;
-  TextRoom room;
-  std::string where;
-};
-
-std::vector<ShownText> EveryShownText(const Game& g) {
-  std::vector<ShownText> all;
-  for (const GameTextRow& row : GameTextTable()) all.push_back({GameText(row.id), row.room, row.utf8});
-  // Kinds: the HUD's target panel; item names: the shop's list; descriptions wrap in its details.
-  for (const tman& kind : g.kinds) {
-    if (HasJapanese(kind.name)) all.push_back({kind.name, {TextFace::kHud, 9, 0, 180, 1}, "kind"});
-  }
-  for (const titem& item : g.items) {
-    if (HasJapanese(item.name)) all.push_back({item.name, {TextFace::kWindow, 0, 12, 221, 1}, "item"});
-    if (HasJapanese(item.description)) all.push_back({item.description, {TextFace::kWindow, 0, 12, 365, 0}, "description"});
-  }
+// and the kind and item tables as the game fills them (soldiers' names are
+// names, not translated).
+std::vector<PlacedText> EveryTranslatedText(const Game& g) {
+  std::vector<PlacedText> all;
+  for (PlacedText& t : EveryShownText(g))
+    if (t.where != "name") all.push_back(std::move(t));
   return all;
 }
 
@@ -70,9 +60,9 @@ class Texts : public ::testing::Test {
 };
 
 TEST_F(Texts, TheCatalogueCoversEveryTextTheGameShows) {
-  const std::vector<ShownText> all = EveryShownText(game_.g());
+  const std::vector<PlacedText> all = EveryTranslatedText(game_.g());
   ASSERT_GT(all.size(), GameTextTable().size());
-  for (const ShownText& t : all) {
+  for (const PlacedText& t : all) {
     EXPECT_TRUE(english_.Has(t.sjis)) << ToUtf8(t.sjis) << " (" << t.where << ") is not in po/en.po";
     EXPECT_FALSE(HasJapanese(english_(t.sjis))) << ToUtf8(t.sjis) << " is not translated";
   }
@@ -101,7 +91,7 @@ int WrappedLines(Canvas& c, const std::string& text, int width) {
 TEST_F(Texts, EachTranslationFitsWhereItIsDrawn) {
   Bitmap picture(600, 400);
   Canvas& c = picture.canvas();
-  for (const ShownText& t : EveryShownText(game_.g())) {
+  for (const PlacedText& t : EveryTranslatedText(game_.g())) {
     if (t.room.width == 0 || t.room.lines == 0) continue;  // it wraps as far as it needs
     // The widest the game fills it with: a count of ten in a menu box (the
     // stock limit), long numbers elsewhere, the longest difficulty.
@@ -115,6 +105,35 @@ TEST_F(Texts, EachTranslationFitsWhereItIsDrawn) {
                                         : WrappedLines(c, text, t.room.width);
     EXPECT_LE(lines, std::max(t.room.lines, 1))
         << "'" << ToUtf8(text) << "' is " << c.TextWidth(text) << " pixels for a room of " << t.room.width;
+  }
+}
+
+// No glyph waits for the font engine in play: once the window has started,
+// laying every text the game can show, in the place's font, bold or not,
+// makes nothing new, in Japanese and in English.
+TEST(TextsAhead, EveryGlyphIsMadeBeforeTheFirstTick) {
+  for (const Language language : {Language::kJapanese, Language::kEnglish}) {
+    test::TestGame t(false);
+    Game& g = t.g();
+    g.shown.SetLanguage(language);
+    std::string error;
+    if (language == Language::kEnglish) {
+      ASSERT_TRUE(LoadCatalogue(g.shown, kCataloguePath, &error)) << error;
+    }
+    ASSERT_TRUE(FormCreate(g, &error)) << error;
+    const std::size_t made = AtlasBytesUsed();
+    Bitmap picture(600, 400);
+    Canvas& c = picture.canvas();
+    for (const PlacedText& text : EveryShownText(g)) {
+      c.SetFontName(Sjis(text.room.face == TextFace::kHud ? "ＭＳ ゴシック" : "ＭＳ Ｐゴシック"));
+      if (text.room.points > 0) c.SetFontSize(text.room.points);
+      else c.SetFontHeight(text.room.pixels);
+      for (const bool bold : {true, false}) {
+        c.SetFontStyle(bold, text.room.italic);
+        c.TextWidth(Shown(g, text.sjis));
+        ASSERT_EQ(AtlasBytesUsed(), made) << ToUtf8(Shown(g, text.sjis)) << " (" << text.where << ")";
+      }
+    }
   }
 }
 

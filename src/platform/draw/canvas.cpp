@@ -278,6 +278,15 @@ void MakeFontsAhead() {
   MakeCp932Table();
 }
 
+void MakeTextsAhead(std::span<const TextAhead> texts) {
+  for (const TextAhead& t : texts) {
+    const int pixels = t.points ? PointsToPixels(t.points) : t.pixels;
+    for (bool bold : {true, false})
+      MakeGlyphsOf(FindFont({t.monospaced ? Face::Monospaced : Face::Proportional, std::max(1, pixels), bold, t.italic}),
+                   t.sjis);
+  }
+}
+
 struct CanvasState {
   Colour pen = kBlack;
   int pen_width = 1;

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/draw/colour.h"
 
@@ -80,5 +82,18 @@ std::string MatchedFontFamily(const std::string& sjis_name);
 // Rasterises the glyphs of the sizes the game's text uses, so no tick waits
 // on the font engine; called once at start-up.
 void MakeFontsAhead();
+
+// A text the game may show (Shift-JIS) and the font it shows it in: a size
+// in points, or in pixels when points is 0.
+struct TextAhead {
+  std::string_view sjis;
+  bool monospaced = false;
+  int points = 0;
+  int pixels = 0;
+  bool italic = false;
+};
+// Rasterises, bold and not, every character of the texts in its font, so
+// the first message or shop page in Japanese waits on nothing either.
+void MakeTextsAhead(std::span<const TextAhead> texts);
 
 }  // namespace kv

@@ -120,6 +120,11 @@ void LayInto(const SizedFont& font, std::string_view sjis, const Glyph** glyphs,
 
 void MakeCp932Table() { Cp932(); }
 
+void MakeGlyphsOf(const SizedFont& font, std::string_view sjis) {
+  const Cp932Table& table = Cp932();
+  for (std::size_t at = 0; at < sjis.size();) FindGlyph(font, table.Next(sjis, &at));
+}
+
 const LaidText& Lay(const SizedFont& font, std::string_view sjis) {
   static LaidText* table = new LaidText[kSets * kWays];
   static LongText* long_text = new LongText();

@@ -37,6 +37,9 @@ const LaidText& Lay(const SizedFont& font, std::string_view sjis);
 // Makes the table laying decodes CP932 with (at start-up; else on first use).
 void MakeCp932Table();
 
+// Makes the glyph of every character of the text in the font, laying nothing.
+void MakeGlyphsOf(const SizedFont& font, std::string_view sjis);
+
 // Blends the line's glyphs in the colour with their pen positions from x
 // on the baseline, cut to the clip box. Where a glyph is fully covered the
 // colour replaces the pixel; elsewhere it is mixed in by the coverage.
