@@ -207,6 +207,9 @@ Sound Explosion(int rate) {
   Mix(x, crunch, 0.0, 3.0);
   Limit(x, 0.12, 0.02);
   Saturate(x, 5.0);
+  // Driven flat, then let die away in the last third, as the blast's own
+  // decay would.
+  Shape(x, [](double t) { return t < 0.026 ? 1.0 : std::exp(-(t - 0.026) / 0.003); });
   return Mono(x);
 }
 
@@ -274,7 +277,8 @@ Signal Whizz(int rate, double length, double high_hz, double low_hz, double q, u
   BandPass(hiss, pitch, q);
   Signal whistle = Tone(rate, length, pitch, Wave::kSine);
   Mix(hiss, whistle, 0.0, 0.12);
-  Shape(hiss, Line({{0.0, 0.0}, {length * 0.45, 1.0}, {length * 0.55, 0.8}, {length, 0.0}}));
+  Shape(hiss, Line({{0.0, 0.0}, {length * 0.45, 1.0}, {length * 0.55, 0.8}, {length * 0.8, 0.08},
+                    {length, 0.0}}));
   return hiss;
 }
 
