@@ -25,22 +25,27 @@ const std::string kDat = std::string(KV_GAME_DIR) + "/dat/";
 // game asks for it again on its channel (or for what follows it there), so
 // that in ordinary play no sound waits behind another. The AK-47 fires
 // every 168 ms, the PK every tick with its sound every other tick and the
-// player's hurt on the same channel, an enemy is hit every tick under the
-// PK, a row of purchases clicks every 2 ticks and a choice label every tick.
+// player's hurt on the same channel, the RPG-7's two rounds two ticks
+// apart, an enemy is hit every tick under the PK, a row of purchases clicks
+// every 2 ticks and a choice label every tick. Some follow in the very
+// tick: the weapon menu's key behind an explosion, the menu behind a
+// weapon taken up, a first-aid kit behind a hurt, a miss behind a miss, the
+// new run's call behind the game over; those leading sounds are over in a
+// blink or two.
 struct Expected {
   const char* file;
   double max_seconds;
 };
 constexpr Expected kSounds[] = {
-    {"1.wav", 0.30},      {"start.wav", 0.6},    {"c.wav", 0.08},      {"key.wav", 0.08},
-    {"menu.wav", 0.07},   {"soubi.wav", 0.10},   {"down.wav", 0.30},   {"no.wav", 0.25},
-    {"key2.wav", 0.15},   {"buy.wav", 0.15},     {"back.wav", 0.22},   {"gun2.wav", 0.10},
-    {"kaifuku.wav", 0.25}, {"damage2.wav", 0.14}, {"gun.wav", 0.16},   {"m700.wav", 0.30},
-    {"p220.wav", 0.16},   {"reload.wav", 0.9},   {"gameover.wav", 1.6}, {"rpg.wav", 0.45},
-    {"sensya.wav", 0.6},  {"die.wav", 0.3},     {"track.wav", 0.8},   {"clear.wav", 1.0},
-    {"damage.wav", 0.075}, {"mid.wav", 1.2},     {"start3.wav", 1.0},  {"start2.wav", 1.0},
-    {"broke.wav", 0.45},  {"key3.wav", 0.075},    {"bom.wav", 0.5},     {"miss.wav", 0.25},
-    {"miss2.wav", 0.30},  {"miss3.wav", 0.30},
+    {"1.wav", 0.30},      {"start.wav", 0.6},    {"c.wav", 0.08},       {"key.wav", 0.08},
+    {"menu.wav", 0.07},   {"soubi.wav", 0.04},   {"down.wav", 0.20},    {"no.wav", 0.25},
+    {"key2.wav", 0.15},   {"buy.wav", 0.15},     {"back.wav", 0.22},    {"gun2.wav", 0.085},
+    {"kaifuku.wav", 0.25}, {"damage2.wav", 0.045}, {"gun.wav", 0.16},    {"m700.wav", 0.30},
+    {"p220.wav", 0.16},   {"reload.wav", 0.6},   {"gameover.wav", 0.45}, {"rpg.wav", 0.2},
+    {"sensya.wav", 0.4},  {"die.wav", 0.2},      {"track.wav", 0.3},    {"clear.wav", 1.0},
+    {"damage.wav", 0.075}, {"mid.wav", 1.2},     {"start3.wav", 1.0},   {"start2.wav", 1.0},
+    {"broke.wav", 0.45},  {"key3.wav", 0.075},   {"bom.wav", 0.045},    {"miss.wav", 0.12},
+    {"miss2.wav", 0.13},  {"miss3.wav", 0.13},
 };
 
 std::string Slurp(const std::string& path) {

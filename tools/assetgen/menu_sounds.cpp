@@ -143,20 +143,17 @@ Sound MenuOpen(int rate) {
   return Mono(x);
 }
 
-// A weapon is taken up: the sling's rustle and the working parts checked.
+// A weapon is taken up: its working parts checked, click-clack. The weapon
+// menu opens again in the same tick, right behind it.
 Sound Equip(int rate) {
   Rng rng(11);
-  Signal x = Silence(rate, 0.32);
-  Signal rustle = Noise(rate, 0.1, rng);
-  BandPass(rustle, Fixed(1200), 1.0);
-  Shape(rustle, Line({{0.0, 0.0}, {0.04, 0.6}, {0.1, 0.0}}));
-  Mix(x, rustle, 0.0, 0.7);
-  for (auto [at, hz, gain] : {std::tuple{0.08, 2300.0, 0.6}, std::tuple{0.17, 1350.0, 1.0}}) {
-    Signal clack = Struck(rate, 0.12, {{hz, 1.0, 0.015}, {hz * 1.53, 0.6, 0.01}, {hz * 2.3, 0.4, 0.007}});
+  Signal x = Silence(rate, 0.04);
+  for (auto [at, hz, gain] : {std::tuple{0.0, 2300.0, 0.7}, std::tuple{0.016, 1350.0, 1.0}}) {
+    Signal clack = Struck(rate, 0.03, {{hz, 1.0, 0.006}, {hz * 1.53, 0.6, 0.004}, {hz * 2.3, 0.4, 0.003}});
     Signal tick = Noise(rate, 0.004, rng);
     Shape(tick, Hit(0.0003, 0.001));
     Mix(clack, tick, 0.0, 0.8);
-    Mix(x, clack, at, gain);
+    Mix(x, clack, at + 0.001, gain);
   }
   return Mono(x);
 }
@@ -292,25 +289,23 @@ Sound Victory(int rate) {
   return Stereo(left, right);
 }
 
-// Game over: a slow falling line of low brass into a dark chord and a
-// last muffled drum.
+// Game over: one dark chord of low brass struck over a muffled drum; the
+// game-over music carries on from it. A new run's call follows at once, so
+// it is short.
 Sound Defeat(int rate) {
   Rng rng(13);
-  const double bpm = 84;
-  Signal left = Silence(rate, 3.2), right = Silence(rate, 3.2);
+  Signal left = Silence(rate, 0.45), right = Silence(rate, 0.45);
   for (Signal* side : {&left, &right}) {
     const double shade = side == &left ? 0.0 : 0.06;  // a hair apart, so the two sides breathe
-    PlayBrass(*side, bpm, {{0.0, 0.5, 69 + shade}, {0.5, 0.5, 67 + shade}, {1.0, 0.5, 65 + shade},
-                           {1.5, 2.5, 64 + shade}}, 0.5);
-    PlayBrass(*side, bpm, {{1.5, 2.5, 50 - shade}, {1.5, 2.5, 57 + shade}, {1.5, 2.5, 60 - shade}}, 0.35);
+    for (double key : {50.0 - shade, 57.0 + shade, 60.0 - shade, 64.0 + shade}) {
+      Mix(*side, Brass(rate, key, 0.28), 0.0, key > 62 ? 0.5 : 0.35);
+    }
   }
-  LowPass(left, Fixed(4000));
-  LowPass(right, Fixed(4000));
-  const Signal drum = Timpani(rate, 38, 1.6, rng);
-  for (double at : {0.0, 1.5 * 60 / bpm}) {
-    Mix(left, drum, at, 0.7);
-    Mix(right, drum, at, 0.7);
-  }
+  LowPass(left, Fixed(3500));
+  LowPass(right, Fixed(3500));
+  const Signal drum = Timpani(rate, 38, 0.6, rng);
+  Mix(left, drum, 0.0, 0.8);
+  Mix(right, drum, 0.0, 0.8);
   Compress(left, 0.35, 2.5);
   Compress(right, 0.35, 2.5);
   return Stereo(left, right);
@@ -318,28 +313,29 @@ Sound Defeat(int rate) {
 
 // Jingles under the battle sounds, menu blips under those. Budgets: a row
 // of purchases clicks every 2 ticks, a choice label and the weapon menu's
-// pages every tick, the result screen opens 20 ticks after the clear, the
-// first fight starts as the run's jingle plays and a first-aid kit sits
-// between the PK's shots.
+// pages every tick, the weapon menu opens in the tick a weapon is taken up,
+// the result screen opens 20 ticks after the clear, the first fight starts
+// as the run's jingle plays, a first-aid kit sits between the PK's shots
+// and a new run can start in the tick the last one was lost.
 constexpr Effect kMenu[] = {
-    {"1.wav", 0, 0.3, 13.0, Chime},
-    {"start.wav", 0, 0.6, 9.0, GameStart},
-    {"c.wav", 0, 0.08, 15.0, DifficultyKey},
-    {"key.wav", 0, 0.08, 16.0, Touch},
-    {"key2.wav", 0, 0.15, 14.0, ShopStep},
-    {"key3.wav", 4, 0.075, 17.0, Choose},
-    {"menu.wav", 0, 0.07, 16.0, MenuOpen},
-    {"soubi.wav", 0, 0.1, 11.0, Equip},
-    {"no.wav", 0, 0.25, 14.0, Refuse},
-    {"buy.wav", 0, 0.15, 16.0, Buy},
-    {"back.wav", 0, 0.22, 16.0, Leave},
-    {"kaifuku.wav", 1, 0.25, 11.5, Heal},
-    {"broke.wav", 3, 0.45, 11.0, UsedUp},
-    {"start3.wav", 3, 1.0, 8.0, NewRun},
-    {"start2.wav", 3, 1.0, 8.0, NextMission},
-    {"mid.wav", 3, 1.2, 9.0, Tally},
-    {"clear.wav", 3, 1.0, 10.5, Victory},
-    {"gameover.wav", 2, 1.6, 11.0, Defeat},
+    {"1.wav", 0, 0.3, 11.0, Chime},
+    {"start.wav", 0, 0.6, 7.0, GameStart},
+    {"c.wav", 0, 0.08, 13.0, DifficultyKey},
+    {"key.wav", 0, 0.08, 14.0, Touch},
+    {"key2.wav", 0, 0.15, 12.0, ShopStep},
+    {"key3.wav", 4, 0.075, 15.0, Choose},
+    {"menu.wav", 0, 0.07, 14.0, MenuOpen},
+    {"soubi.wav", 0, 0.04, 9.0, Equip},
+    {"no.wav", 0, 0.25, 12.0, Refuse},
+    {"buy.wav", 0, 0.15, 14.0, Buy},
+    {"back.wav", 0, 0.22, 14.0, Leave},
+    {"kaifuku.wav", 1, 0.25, 9.5, Heal},
+    {"broke.wav", 3, 0.45, 9.0, UsedUp},
+    {"start3.wav", 3, 1.0, 6.0, NewRun},
+    {"start2.wav", 3, 1.0, 6.0, NextMission},
+    {"mid.wav", 3, 1.2, 7.0, Tally},
+    {"clear.wav", 3, 1.0, 8.5, Victory},
+    {"gameover.wav", 2, 0.45, 9.0, Defeat},
 };
 
 }  // namespace

@@ -219,6 +219,38 @@ void Compress(Signal& x, double threshold, double ratio) {
   }
 }
 
+void Limit(Signal& x, double ceiling, double release) {
+  const size_t n = x.s.size();
+  double peak = 0.0;
+  for (double v : x.s) peak = std::max(peak, std::abs(v));
+  if (n == 0 || peak <= 0.0) return;
+  const double most = ceiling * peak;
+  const size_t ahead = std::max<size_t>(1, static_cast<size_t>(0.0015 * x.rate));
+  // The gain each sample needs, then the least of it within `ahead` either side.
+  std::vector<double> need(n), gain(n);
+  for (size_t i = 0; i < n; ++i) need[i] = std::min(1.0, most / std::max(std::abs(x.s[i]), 1e-12));
+  for (size_t i = 0; i < n; ++i) {
+    const size_t from = i >= ahead ? i - ahead : 0, to = std::min(n - 1, i + ahead);
+    gain[i] = *std::min_element(need.begin() + from, need.begin() + to + 1);
+  }
+  // Down at once, back up slowly.
+  const double back = std::exp(-1.0 / (release * x.rate));
+  for (size_t i = 1; i < n; ++i) gain[i] = std::min(gain[i], back * gain[i - 1] + (1.0 - back));
+  // Smoothed over half the look-ahead, which every peak's own gain already covers.
+  const size_t half = ahead / 2;
+  double sum = 0.0;
+  std::vector<double> smooth(n);
+  for (size_t i = 0; i < n + half; ++i) {
+    if (i < n) sum += gain[i];
+    if (i >= 2 * half + 1 && i - 2 * half - 1 < n) sum -= gain[i - 2 * half - 1];
+    if (i >= half) {
+      const size_t at = i - half, count = std::min(i, n - 1) - (i >= 2 * half ? i - 2 * half : 0) + 1;
+      smooth[at] = sum / double(count);
+    }
+  }
+  for (size_t i = 0; i < n; ++i) x.s[i] *= smooth[i] / ceiling;
+}
+
 void Mix(Signal& into, const Signal& part, double at, double gain) {
   const size_t start = SampleCount(into.rate, at);
   if (into.s.size() < start + part.s.size()) into.s.resize(start + part.s.size());

@@ -76,6 +76,12 @@ void Saturate(Signal& x, double drive);
 // Evens out loudness: above `threshold` (a share of the peak) the level
 // grows only by 1/`ratio`, so quiet passages keep more of the 8 bits.
 void Compress(Signal& x, double threshold, double ratio);
+// Holds every peak down to `ceiling` (a share of the loudest), looking
+// ahead so none gets through, lets the level come back over `release`
+// seconds, and brings the whole up to the loudest peak again: the body
+// comes up against the crack, and the sound stays loud on small speakers
+// without clipping.
+void Limit(Signal& x, double ceiling, double release);
 // Adds `part` into `into` starting at `at` seconds, growing `into` as needed.
 void Mix(Signal& into, const Signal& part, double at = 0.0, double gain = 1.0);
 // A sound and its fading repeats, each darker: an echo off the land around.
