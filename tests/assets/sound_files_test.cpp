@@ -40,11 +40,11 @@ constexpr Expected kSounds[] = {
     {"1.wav", 0.30},      {"start.wav", 0.6},    {"c.wav", 0.08},       {"key.wav", 0.08},
     {"menu.wav", 0.07},   {"soubi.wav", 0.04},   {"down.wav", 0.20},    {"no.wav", 0.25},
     {"key2.wav", 0.15},   {"buy.wav", 0.15},     {"back.wav", 0.22},    {"gun2.wav", 0.085},
-    {"kaifuku.wav", 0.25}, {"damage2.wav", 0.045}, {"gun.wav", 0.16},    {"m700.wav", 0.30},
+    {"kaifuku.wav", 0.25}, {"damage2.wav", 0.045}, {"gun.wav", 0.16},    {"m700.wav", 0.16},
     {"p220.wav", 0.16},   {"reload.wav", 0.6},   {"gameover.wav", 0.45}, {"rpg.wav", 0.2},
     {"sensya.wav", 0.4},  {"die.wav", 0.2},      {"track.wav", 0.3},    {"clear.wav", 1.0},
     {"damage.wav", 0.075}, {"mid.wav", 1.2},     {"start3.wav", 1.0},   {"start2.wav", 1.0},
-    {"broke.wav", 0.45},  {"key3.wav", 0.075},   {"bom.wav", 0.045},    {"miss.wav", 0.12},
+    {"broke.wav", 0.45},  {"key3.wav", 0.075},   {"bom.wav", 0.05},    {"miss.wav", 0.12},
     {"miss2.wav", 0.13},  {"miss3.wav", 0.13},
 };
 

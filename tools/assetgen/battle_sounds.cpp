@@ -94,12 +94,13 @@ Sound Ak47(int rate) {
                              .limit = 0.14, .drive = 3.2, .seed = 47}));
 }
 
-// M700: the bullet's sharp crack ahead of a big, long boom rolling away.
+// M700: the bullet's sharp crack ahead of a big, deep boom, rolling off as
+// the next shot of a held trigger comes (every 168 ms, as the AK-47's).
 Sound M700(int rate) {
-  return Mono(Gunshot(rate, {.length = 0.31, .crack = 2.6, .bright_hz = 6000, .dark_hz = 1200,
-                             .blast_decay = 0.028, .bark_hz = 600, .bark = 0.8, .body_hz = 78,
-                             .body_decay = 0.08, .body = 0.5, .tail_decay = 0.09, .tail = 1.1,
-                             .echo = 0.45, .action_at = 0.0, .action_hz = 0, .action = 0.0,
+  return Mono(Gunshot(rate, {.length = 0.16, .crack = 2.6, .bright_hz = 6000, .dark_hz = 1200,
+                             .blast_decay = 0.024, .bark_hz = 600, .bark = 0.8, .body_hz = 78,
+                             .body_decay = 0.04, .body = 0.6, .tail_decay = 0.027, .tail = 1.1,
+                             .echo = 0.0, .action_at = 0.0, .action_hz = 0, .action = 0.0,
                              .limit = 0.45, .drive = 2.4, .seed = 700}));
 }
 
@@ -190,26 +191,30 @@ void Debris(Signal& x, double from, double until, int count, double gain, Rng& r
 
 // An explosion: one short, deep, crunching blow. It shares its channel with
 // the weapon menu's key, often in the same tick, so it is over before the
-// key would be late; the fire and smoke on the screen carry the rest.
+// key would be late; the fire and smoke on the screen carry the rest. Its
+// weight sits in the low middle a small speaker plays, under a dark crackle,
+// with no hiss above it.
 Sound Explosion(int rate) {
   Rng rng(1945);
-  Signal x = Silence(rate, 0.045);
-  Signal blast = Noise(rate, 0.045, rng);
-  LowPass(blast, Glide(7000, 1500, 0.035), 0.8);
-  Shape(blast, Hit(0.0008, 0.018));
-  Mix(x, blast, 0.0, 1.0);
-  Signal body = Tone(rate, 0.045, Glide(240, 120, 0.03), Wave::kSine);
-  Shape(body, Hit(0.001, 0.02));
-  Mix(x, body, 0.0, 0.15);
-  Signal crunch = Noise(rate, 0.045, rng);
-  BandPass(crunch, Glide(2000, 900, 0.03), 0.8);
-  Shape(crunch, Hit(0.001, 0.02));
+  constexpr double kLength = 0.05;
+  Signal x = Silence(rate, kLength);
+  Signal thump = Tone(rate, kLength, Glide(220, 90, 0.03), Wave::kSine);
+  Shape(thump, Hit(0.0015, 0.03));
+  Mix(x, thump, 0.0, 0.3);
+  Signal blast = Noise(rate, kLength, rng);
+  LowPass(blast, Glide(4500, 1000, 0.035), 0.8);
+  Shape(blast, Hit(0.0008, 0.05));
+  Mix(x, blast, 0.0, 1.2);
+  Signal crunch = Noise(rate, kLength, rng);
+  BandPass(crunch, Glide(1600, 600, 0.035), 0.8);
+  Shape(crunch, Hit(0.001, 0.05));
   Mix(x, crunch, 0.0, 3.0);
-  Limit(x, 0.12, 0.02);
-  Saturate(x, 5.0);
+  Limit(x, 0.08, 0.02);
+  Saturate(x, 9.0);
+  LowPass(x, Fixed(6000), 0.7);
   // Driven flat, then let die away in the last third, as the blast's own
   // decay would.
-  Shape(x, [](double t) { return t < 0.026 ? 1.0 : std::exp(-(t - 0.026) / 0.003); });
+  Shape(x, [](double t) { return t < 0.03 ? 1.0 : std::exp(-(t - 0.03) / 0.0022); });
   return Mono(x);
 }
 
@@ -383,17 +388,17 @@ Sound FarFall(int rate) {
 // Loudest first: the explosion, then the rocket and the vehicles, the
 // guns, the hits and cries. Budgets: the weapon menu's key shares a tick
 // with an explosion; the RPG-7's two rounds go off two ticks apart; the
-// AK-47 fires every 2 ticks (168 ms), the PK every tick with its sound
+// AK-47 and the M700 fire every 2 ticks (168 ms) while held, the PK every tick with its sound
 // every other one; several enemy shots land in one tick, on the player
 // (with a first-aid kit in the same tick) or past him; one blast wrecks two
 // vehicles and drops the soldiers round them in the tick the mission is
 // cleared; the player dies while reloading.
 constexpr Effect kBattle[] = {
-    {"bom.wav", 4, 0.045, 6.0, Explosion},
+    {"bom.wav", 4, 0.05, 5.5, Explosion},
     {"track.wav", 3, 0.3, 5.5, Wreck},
-    {"rpg.wav", 3, 0.2, 5.5, Rpg},
+    {"rpg.wav", 3, 0.2, 6.0, Rpg},
     {"sensya.wav", 3, 0.4, 4.5, Cannon},
-    {"m700.wav", 2, 0.3, 5.5, M700},
+    {"m700.wav", 2, 0.16, 5.5, M700},
     {"gun.wav", 2, 0.16, 5.0, Ak47},
     {"gun2.wav", 1, 0.085, 5.0, Pk},
     {"p220.wav", 2, 0.16, 5.0, P220},
