@@ -14,20 +14,23 @@ namespace fs = std::filesystem;
 // A player who starts the game from the desktop menu has no terminal: a
 // failure at start-up in a window shows a message box, and the game exits
 // with the same status as on standard error once the box is closed.
-class ErrorBox : public ::testing::Test {
+class ErrorBox : public InTempFolder {
  protected:
   void SetUp() override {
-    dir_ = MakeTempDir();
     ASSERT_FALSE(display_.name().empty()) << "Xvfb could not start";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Shell lines that start kv in a window on the virtual display, in the
   // background, standard error to `err`. A minute at most: a box that never
   // comes must not hold the test run open.
-  std::string StartKv(const std::string& args, const std::string& err) const {
-    return std::string("timeout -s KILL 60 env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ") +
-           KV_BINARY + " " + args + " 2>" + err + " &\n";
+  // With `pid`, kv's own process id goes to that file, so a signal can reach
+  // kv alone: one sent to `timeout` can reach kv twice (timeout passes it on
+  // and signals its whole group), and a second stop ends the game at once.
+  std::string StartKv(const std::string& args, const std::string& err, const std::string& pid = "") const {
+    const std::string kv = std::string("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ") +
+                           KV_BINARY + " " + args;
+    const std::string run = pid.empty() ? kv : "sh -c 'echo $$ >" + pid + "; exec " + kv + "'";
+    return "timeout -s KILL 60 " + run + " 2>" + err + " &\n";
   }
   // Waits up to half a minute for a window whose name starts with `title`
   // (an awk pattern), its id in $id; the script exits with 90 when none
@@ -50,7 +53,6 @@ class ErrorBox : public ::testing::Test {
   }
 
   VirtualDisplay display_;
-  std::string dir_;
 };
 
 TEST_F(ErrorBox, FolderWithoutTheGameIsShownInABoxAndExits1) {
@@ -63,10 +65,10 @@ TEST_F(ErrorBox, FolderWithoutTheGameIsShownInABoxAndExits1) {
 TEST_F(ErrorBox, SecondCopyOnTheSameSaveFolderIsShownInABoxAndExits2) {
   const std::string args = std::string("--data ") + KV_GAME_DIR + " --save-dir " + dir_ + "/save";
   // The first copy runs in its window until the end of the script.
-  const std::string first = StartKv(args, dir_ + "/first.txt") + "first=$!\n" + AwaitWindow("Quorvatle");
+  const std::string first = StartKv(args, dir_ + "/first.txt", dir_ + "/first.pid") + "first=$!\n" + AwaitWindow("Quorvatle");
   const std::string second = StartKv(args, dir_ + "/err.txt") + "kv=$!\n" + AwaitWindow("K\\.V\\.\\\"") +
                              "xdotool windowfocus --sync $id key Return\nwait $kv; status=$?\n";
-  EXPECT_EQ(Script(first + second + "kill -TERM $first; wait $first || exit 91\nexit $status\n"), 2);
+  EXPECT_EQ(Script(first + second + "kill -TERM $(cat " + dir_ + "/first.pid); wait $first || exit 91\nexit $status\n"), 2);
   EXPECT_NE(Slurp(dir_ + "/err.txt").find("the game is already running with the save folder " + dir_ + "/save"),
             std::string::npos);
   EXPECT_TRUE(fs::exists(dir_ + "/save/my.dat"));  // the first copy closed as a player would, saving
