@@ -11,14 +11,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HeadlessRun : public ::testing::Test {
+class HeadlessRun : public InTempFolder {
  protected:
-  void SetUp() override { dir_ = MakeTempDir(); }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Args(const std::string& more) const {
     return std::string("--headless --data ") + KV_GAME_DIR + " --save-dir " + dir_ + "/save " + more;
   }
-  std::string dir_;
 };
 
 TEST_F(HeadlessRun, TitleThenDifficultyScreenWithShotsAndDump) {

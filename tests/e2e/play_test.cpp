@@ -13,10 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Play : public ::testing::Test {
+class Play : public InTempFolder {
  protected:
-  void SetUp() override { dir_ = MakeTempDir(); }
-  void TearDown() override { fs::remove_all(dir_); }
   // Runs the game headless with a script and returns the state dump.
   std::string Run(const std::string& script, const std::string& more) {
     WriteText(dir_ + "/s.txt", script);
@@ -26,7 +24,6 @@ class Play : public ::testing::Test {
     EXPECT_EQ(r.status, 0) << r.err;
     return Slurp(dir_ + "/st.json");
   }
-  std::string dir_;
   int runs_ = 0;
 };
 

@@ -18,6 +18,11 @@ std::string MakeTempDir() {
   return made ? std::string(made) : std::string();
 }
 
+InTempFolder::~InTempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;

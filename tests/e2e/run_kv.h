@@ -1,4 +1,6 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "support/virtual_display.h"
@@ -21,6 +23,14 @@ RunResult RunKvWith(const std::string& environment, const std::string& args);
 using test::VirtualDisplay;
 
 std::string MakeTempDir();
+
+// A test with a fresh temporary folder of its own, removed after it.
+class InTempFolder : public ::testing::Test {
+ protected:
+  InTempFolder() : dir_(MakeTempDir()) {}
+  ~InTempFolder() override;
+  std::string dir_;
+};
 std::string Slurp(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
 // The value text of "key": in a flat JSON dump (up to the next , } or ]).

@@ -22,16 +22,14 @@ namespace fs = std::filesystem;
 
 // A game folder whose pictures are the build's own and whose dat/ is a copy
 // the test may spoil, and a save folder beside it.
-class SaveFolder : public ::testing::Test {
+class SaveFolder : public InTempFolder {
  protected:
   void SetUp() override {
-    dir_ = MakeTempDir();
     fs::create_directories(game() + "/dat");
     fs::create_directory_symlink(std::string(KV_GAME_DIR) + "/cg", game() + "/cg");
     fs::copy(std::string(KV_GAME_DIR) + "/dat", game() + "/dat", fs::copy_options::recursive);
     fs::create_directories(save());
   }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string game() const { return dir_ + "/game"; }
   std::string save() const { return dir_ + "/save"; }
   std::string Args(const std::string& more = "") const {
@@ -42,7 +40,6 @@ class SaveFolder : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(save())) names.insert(entry.path().filename());
     return names;
   }
-  std::string dir_;
 };
 
 TEST_F(SaveFolder, MissingOrShortNameListStopsTheGameAndTouchesNoSave) {

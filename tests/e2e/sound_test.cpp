@@ -55,10 +55,9 @@ double FirstLoudMs(const std::string& wav) {
 
 // The game folder with the generated pictures and a dat/ folder holding only
 // the shipped settings and the firearms' tone.
-class Sound : public ::testing::Test {
+class Sound : public InTempFolder {
  protected:
   void SetUp() override {
-    dir_ = MakeTempDir();
     fs::create_directories(dir_ + "/game/dat");
     fs::create_directory_symlink(fs::path(KV_GAME_DIR) / "cg", dir_ + "/game/cg");
     fs::copy_file(fs::path(KV_GAME_DIR) / "dat" / "name.dat", dir_ + "/game/dat/name.dat");
@@ -66,7 +65,6 @@ class Sound : public ::testing::Test {
     for (const char* f : {"gun.wav", "m700.wav", "p220.wav"}) Put(f, ToneWav());
     WriteText(dir_ + "/s.txt", "3 key 13\n6 key 13\n7 up 0 0 left\n40 down 300 200 left\n41 up 300 200 left\n");
   }
-  void TearDown() override { fs::remove_all(dir_); }
   void Put(const std::string& name, const std::string& bytes) { WriteText(dir_ + "/game/dat/" + name, bytes); }
 
   // One run of 50 ticks; the audio file's bytes, the state dump in *dump,
@@ -87,7 +85,6 @@ class Sound : public ::testing::Test {
     return Slurp(dir_ + "/out.wav");
   }
 
-  std::string dir_;
   int runs_ = 0;
 };
 

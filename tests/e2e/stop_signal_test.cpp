@@ -21,10 +21,8 @@ namespace fs = std::filesystem;
 // A stop from the system (shutdown, the terminal closed, Ctrl+C) once a
 // run has begun: the game closes as a player closing the window would, so
 // the run's save and the state dump are written.
-class StopSignal : public ::testing::Test {
+class StopSignal : public InTempFolder {
  protected:
-  void SetUp() override { dir_ = MakeTempDir(); }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Starts kv in the background with `env` as its whole environment and
   // the stop signals as they are by default: a child started from a test
@@ -92,7 +90,6 @@ class StopSignal : public ::testing::Test {
     EXPECT_GT(std::stoi(JsonValue(st, "tick")), 0) << what;
   }
 
-  std::string dir_;
 };
 
 constexpr struct {

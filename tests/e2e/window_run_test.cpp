@@ -11,13 +11,11 @@ namespace fs = std::filesystem;
 
 // The game in a real window on a virtual display, driven by the same
 // options as a headless run.
-class WindowRun : public ::testing::Test {
+class WindowRun : public InTempFolder {
  protected:
   void SetUp() override {
-    dir_ = MakeTempDir();
     ASSERT_FALSE(display_.name().empty()) << "Xvfb could not start";
   }
-  void TearDown() override { fs::remove_all(dir_); }
   RunResult Run(const std::string& script, const std::string& more) {
     WriteText(dir_ + "/s.txt", script);
     // The X libraries that SDL loads and unloads again leave allocations the
@@ -28,7 +26,6 @@ class WindowRun : public ::testing::Test {
                          "/s.txt --dump-state " + dir_ + "/st.json " + more);
   }
   VirtualDisplay display_;
-  std::string dir_;
 };
 
 TEST_F(WindowRun, ScriptTicksShotsAndDumpWorkInAWindow) {
