@@ -117,7 +117,8 @@ void MakeGameTextsAhead(const Game& g) {
   for (const PlacedText& t : all) {
     const TextRoom& r = t.room;
     texts.push_back({t.sjis, r.face == TextFace::kHud, r.points, r.pixels, r.italic});
-    texts.push_back({Shown(g, t.sjis), r.face == TextFace::kHud, r.points, r.pixels, r.italic});
+    const std::string& shown = Shown(g, t.sjis);
+    if (shown != t.sjis) texts.push_back({shown, r.face == TextFace::kHud, r.points, r.pixels, r.italic});
   }
   MakeTextsAhead(texts);
 }

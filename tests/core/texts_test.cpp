@@ -68,6 +68,13 @@ TEST_F(Texts, TheCatalogueCoversEveryTextTheGameShows) {
   }
 }
 
+// The face and size a room's text is drawn in.
+void UseRoomsFont(Canvas& c, const TextRoom& room) {
+  c.SetFontName(Sjis(room.face == TextFace::kHud ? "ＭＳ ゴシック" : "ＭＳ Ｐゴシック"));
+  if (room.points > 0) c.SetFontSize(room.points);
+  else c.SetFontHeight(room.pixels);
+}
+
 // Lines of `text` in `width` when broken after words, as a label wraps.
 int WrappedLines(Canvas& c, const std::string& text, int width) {
   int lines = 0;
@@ -97,9 +104,7 @@ TEST_F(Texts, EachTranslationFitsWhereItIsDrawn) {
     // stock limit), long numbers elsewhere, the longest difficulty.
     const std::string number = t.room.width <= 85 ? "10" : "99999";
     const std::string text = Filled(english_(t.sjis), {number, "EXTREAM"});
-    c.SetFontName(Sjis(t.room.face == TextFace::kHud ? "ＭＳ ゴシック" : "ＭＳ Ｐゴシック"));
-    if (t.room.points > 0) c.SetFontSize(t.room.points);
-    else c.SetFontHeight(t.room.pixels);
+    UseRoomsFont(c, t.room);
     c.SetFontStyle(true);
     const int lines = t.room.lines <= 1 ? (c.TextWidth(text) <= t.room.width ? 1 : 2)
                                         : WrappedLines(c, text, t.room.width);
@@ -125,9 +130,7 @@ TEST(TextsAhead, EveryGlyphIsMadeBeforeTheFirstTick) {
     Bitmap picture(600, 400);
     Canvas& c = picture.canvas();
     for (const PlacedText& text : EveryShownText(g)) {
-      c.SetFontName(Sjis(text.room.face == TextFace::kHud ? "ＭＳ ゴシック" : "ＭＳ Ｐゴシック"));
-      if (text.room.points > 0) c.SetFontSize(text.room.points);
-      else c.SetFontHeight(text.room.pixels);
+      UseRoomsFont(c, text.room);
       for (const bool bold : {true, false}) {
         c.SetFontStyle(bold, text.room.italic);
         c.TextWidth(Shown(g, text.sjis));

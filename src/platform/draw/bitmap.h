@@ -28,7 +28,7 @@ class Bitmap {
   // The same for a file's bytes already read; `name` chooses the kind.
   bool LoadBytes(const std::string& name, const std::string& bytes, std::string* error);
   bool SavePng(const std::string& path, std::string* error) const;
-  // Writes a 24-bit BMP (used by the asset generator).
+  // Writes a 24-bit BMP (the game writes none; tests make pictures with it).
   bool SaveBmp(const std::string& path, std::string* error) const;
 
   // Resizes, keeping the pixels that still fit; new area is black.

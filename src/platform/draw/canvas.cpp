@@ -69,8 +69,8 @@ struct Box {
 // left undrawn rather than overflow the stretch arithmetic.
 constexpr long long kMaxBoxSide = 1 << 20;
 
-// The source rows are read through this, so copying a bitmap onto itself
-// reads the picture as it was before the copy.
+// A picture stretched or mirrored onto itself (the sight's zoom) reads its
+// rows through this copy, so it reads the picture as it was before.
 std::vector<std::uint32_t>& Scratch() {
   static std::vector<std::uint32_t> scratch;
   return scratch;
