@@ -31,6 +31,7 @@ struct BitmapPixels {
   // row); whatever draws a colour other than black marks the chunks it drew
   // in. A fight's glow is a few fireballs scattered over the field: chunks
   // keep the work near them where one box round them all would not.
+
   // The chunks of [x1,x2), inside the picture.
   std::uint64_t InkBits(int x1, int x2) const {
     x1 = std::max(x1, 0);
